@@ -1,0 +1,62 @@
+#include "console_output.hpp"
+
+#include <charconv>
+#include <csignal>
+
+namespace kwadratowa {
+
+Output standard_output() {
+#if defined(SIGPIPE)
+  // A reader that went away must not kill the run: the write fails instead,
+  // and the run goes on to its end with exit status 1.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  return Output{stdout};
+}
+
+void write_text(Output& output, std::string_view text) {
+  if (output.failed || text.empty()) {
+    return;
+  }
+  if (std::fwrite(text.data(), 1, text.size(), output.stream) != text.size()) {
+    output.failed = true;
+  }
+}
+
+std::string_view format_number(double value, char (&buffer)[kNumberTextSize]) {
+  // to_chars in general notation is printf's "%.6g" under the C locale.
+  const auto result =
+      std::to_chars(buffer, buffer + kNumberTextSize, value, std::chars_format::general, 6);
+  return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
+}
+
+void write_number(Output& output, double value) {
+  char buffer[kNumberTextSize];
+  write_text(output, format_number(value, buffer));
+}
+
+void write_line(Output& output, std::string_view label, double value) {
+  write_text(output, label);
+  write_number(output, value);
+  write_text(output, "\n");
+}
+
+void flush_output(Output& output) {
+  if (output.failed) {
+    return;
+  }
+  if (std::fflush(output.stream) != 0) {
+    output.failed = true;
+  }
+}
+
+int finish_output(Output& output) {
+  flush_output(output);
+  if (output.failed) {
+    std::fputs("kwadratowa: writing standard output failed\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace kwadratowa

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace kwadratowa {
+
+// Standard output as the run writes to it.
+struct Output {
+  std::FILE* stream;    // where the texts go, through the platform's own buffer
+  bool failed = false;  // a write or a flush was refused; every later text is dropped
+};
+
+// Standard output, set up so that a closed pipe is a failed write like any
+// other instead of a signal that ends the program.
+Output standard_output();
+
+// Hands `text` to the stream in one write.
+void write_text(Output& output, std::string_view text);
+
+// The longest text format_number() gives ("-1.23457e-308" and the like).
+inline constexpr int kNumberTextSize = 32;
+
+// A double in the general notation with six significant digits, classic
+// conventions whatever the locale: "1", "-2.5", "0.333333", "1.23457e+06".
+std::string_view format_number(double value, char (&buffer)[kNumberTextSize]);
+
+// Hands `value`, formatted by format_number(), to the stream in one write.
+void write_number(Output& output, double value);
+
+// Writes `label`, then `value`, then a newline: three writes.
+void write_line(Output& output, std::string_view label, double value);
+
+// Pushes what the platform still buffers to the device.
+void flush_output(Output& output);
+
+// The last flush of the run: returns the exit status, 1 with a line on
+// standard error when any write to standard output failed, else 0.
+int finish_output(Output& output);
+
+}  // namespace kwadratowa

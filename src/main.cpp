@@ -1,0 +1,74 @@
+// kwadratowa: analyses one quadratic function y = a*x^2 + b*x + c.
+//
+// Asks for the three coefficients, computes the discriminant, its square root
+// and the real zeros with 64-bit-significand intermediates, prints them (or
+// says there are none), and waits for a key.
+
+#include <cmath>
+
+#include "console_output.hpp"
+#include "extended.hpp"
+#include "fp_environment.hpp"
+#include "key_wait.hpp"
+#include "quadratic.hpp"
+#include "read_number.hpp"
+
+using namespace kwadratowa;
+
+int main() {
+  set_floating_point_environment();
+  Output output = standard_output();
+  Input input = standard_input(output);
+
+  double a = 0, b = 0, c = 0;
+  double delta = 0, sqrtDelta = 0;
+  double x0 = 0, x1 = 0, x2 = 0;
+
+  write_text(output, "Funkcja kwadratowa:");
+  write_text(output, "\n");
+  write_text(output, "y = a * x ^ 2 + b * x + c");
+  write_text(output, "\n");
+  write_text(output, "\n");
+  write_text(output, "Wartosci wspolczynnikow w formacie (-)x.x\n");
+  write_text(output, "\n");
+
+  // A read that fails leaves its coefficient, and every later one, at 0.
+  write_text(output, "Podaj wspolczynnik a: ");
+  read_number(input, a);
+  write_text(output, "Podaj wspolczynnik b: ");
+  read_number(input, b);
+  write_text(output, "Podaj wspolczynnik c: ");
+  read_number(input, c);
+
+  delta = discriminant<Extended>(a, b, c);
+  sqrtDelta = std::sqrt(delta);
+  if (delta > 0) {
+    x1 = zero_minus_root<Extended>(a, b, sqrtDelta);
+    x2 = zero_plus_root<Extended>(a, b, sqrtDelta);
+  } else if (delta == 0) {
+    x0 = single_zero<Extended>(a, b);
+  }
+
+  if (delta < 0) {
+    write_text(output, "\n");
+    write_text(output, "Delta mniejsza niz 0, brak miejsc zerowych\n");
+    write_text(output, "\n");
+  } else {
+    write_text(output, "\n");
+    write_text(output, "Wartosci wspolczynnikow:\n");
+    write_line(output, "a: ", a);
+    write_line(output, "b: ", b);
+    write_line(output, "c: ", c);
+    write_text(output, "\n");
+    write_line(output, "Delta: ", delta);
+    write_line(output, "Pierwiastek z delty: ", sqrtDelta);
+    write_text(output, "\n");
+    write_text(output, "Miejsca zerowe:\n");
+    write_line(output, "x0: ", x0);
+    write_line(output, "x1: ", x1);
+    write_line(output, "x2: ", x2);
+  }
+
+  wait_for_key(output);
+  return finish_output(output);
+}

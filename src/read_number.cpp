@@ -1,0 +1,186 @@
+#include "read_number.hpp"
+
+#include <charconv>
+#include <cstdio>
+
+namespace kwadratowa {
+
+namespace {
+
+// The white-space class of the classic locale.
+bool is_white_space(int ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
+
+bool is_sign(int ch) { return ch == '+' || ch == '-'; }
+
+bool is_exponent_marker(int ch) { return ch == 'e' || ch == 'E'; }
+
+// Returns the first character that is not white space, or EOF.
+int skip_white_space(std::FILE* stream) {
+  int ch = std::getc(stream);
+  while (is_white_space(ch)) {
+    ch = std::getc(stream);
+  }
+  return ch;
+}
+
+// A digit of the significand: leading zeros only move the decimal point.
+void add_significand_digit(DecimalNumber& number, int ch, bool after_point) {
+  number.any_digit = true;
+  if (number.count == 0 && ch == '0') {
+    if (after_point && number.point > -kExponentLimit) {
+      --number.point;
+    }
+    return;
+  }
+  if (number.count < kDigitBudget) {
+    number.digits[number.count++] = static_cast<char>(ch);
+  } else if (ch != '0') {
+    number.truncated = true;
+  }
+  if (!after_point && number.point < kExponentLimit) {
+    ++number.point;
+  }
+}
+
+void add_exponent_digit(DecimalNumber& number, int ch) {
+  const int digit = ch - '0';
+  if (number.exponent < (kExponentLimit - digit) / 10) {
+    number.exponent = number.exponent * 10 + digit;
+  } else {
+    number.exponent = kExponentLimit;
+  }
+}
+
+// Where the scanner stands within a number.
+struct ScanState {
+  bool first = true;            // nothing taken yet: a sign may come
+  bool after_point = false;     // the decimal point was taken
+  bool in_exponent = false;     // the exponent marker was taken
+  bool after_marker = false;    // the last character taken was the exponent marker
+  bool exponent_digit = false;  // a digit followed the exponent marker
+};
+
+// Takes `ch` into `number` if it continues the number; returns whether it did.
+bool take_character(DecimalNumber& number, ScanState& state, int ch) {
+  if (is_digit(ch)) {
+    if (state.in_exponent) {
+      add_exponent_digit(number, ch);
+      state.exponent_digit = true;
+    } else {
+      add_significand_digit(number, ch, state.after_point);
+    }
+  } else if (is_sign(ch) && state.first) {
+    number.negative = ch == '-';
+  } else if (is_sign(ch) && state.after_marker) {
+    number.exponent_negative = ch == '-';
+  } else if (ch == '.' && !state.after_point && !state.in_exponent) {
+    state.after_point = true;
+  } else if (is_exponent_marker(ch) && !state.in_exponent && number.any_digit) {
+    state.in_exponent = true;
+  } else {
+    return false;
+  }
+  state.first = false;
+  state.after_marker = is_exponent_marker(ch);
+  return true;
+}
+
+// The decimal exponent of `number`'s leading digit, plus one: 0.digits * 10^this.
+std::int64_t scale_of(const DecimalNumber& number) {
+  const std::int64_t written = number.exponent_negative ? -number.exponent : number.exponent;
+  return number.point + written;
+}
+
+}  // namespace
+
+Input standard_input(Output& output) { return Input{stdin, &output}; }
+
+bool read_number(Input& input, double& value) {
+  if (input.failed || input.ended) {
+    return false;
+  }
+  if (input.tie != nullptr) {
+    flush_output(*input.tie);
+  }
+
+  int ch = skip_white_space(input.stream);
+  if (ch == EOF) {
+    input.ended = true;
+    input.failed = true;
+    return false;
+  }
+
+  // Take characters for as long as they continue a number; the first one
+  // that does not is put back for the next read.
+  DecimalNumber number;
+  ScanState state;
+  while (take_character(number, state, ch)) {
+    ch = std::getc(input.stream);
+    if (ch == EOF) {
+      input.ended = true;
+      break;
+    }
+  }
+  if (ch != EOF) {
+    std::ungetc(ch, input.stream);
+  }
+
+  // An exponent marker that no digit followed is not part of the number.
+  if (!state.exponent_digit) {
+    number.exponent = 0;
+  }
+  if (!convert_number(number, value)) {
+    input.failed = true;
+    return false;
+  }
+  return true;
+}
+
+bool convert_number(const DecimalNumber& number, double& value) {
+  if (!number.any_digit) {
+    return false;
+  }
+  if (number.count == 0) {
+    value = number.negative ? -0.0 : 0.0;
+    return true;
+  }
+  // Beyond these scales the value is far outside the double range either way:
+  // above 10^400, or below 10^-400 where it would round to zero.
+  const std::int64_t scale = scale_of(number);
+  if (scale > 400 || scale < -400) {
+    return false;
+  }
+
+  // "-0.DIGITS1e-SCALE": the kept digits, then a 1 standing for any non-zero
+  // digit that was dropped, so that the rounding sees the same side of every
+  // halfway point as the full number would.
+  char text[kDigitBudget + 16];
+  char* end = text;
+  if (number.negative) {
+    *end++ = '-';
+  }
+  *end++ = '0';
+  *end++ = '.';
+  for (int i = 0; i < number.count; ++i) {
+    *end++ = number.digits[i];
+  }
+  if (number.truncated) {
+    *end++ = '1';
+  }
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, scale).ptr;
+
+  double converted = 0;
+  const auto result = std::from_chars(text, end, converted);
+  if (result.ec != std::errc{}) {
+    return false;
+  }
+  value = converted;
+  return true;
+}
+
+}  // namespace kwadratowa

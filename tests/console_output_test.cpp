@@ -1,0 +1,121 @@
+// Writing the report: how each number is spelt, and what happens once
+// standard output refuses a write.
+
+#include "console_output.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "stream_file.hpp"
+
+namespace kwadratowa::testing {
+namespace {
+
+struct PrintCase {
+  double value;          // the number
+  std::string expected;  // how the report spells it
+};
+
+std::string formatted(double value) {
+  char buffer[kNumberTextSize];
+  return std::string(format_number(value, buffer));
+}
+
+TEST(FormatNumber, UsesSixSignificantDigitsInGeneralNotation) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<PrintCase> cases = {
+      {1, "1"},
+      {-2.5, "-2.5"},
+      {1.0 / 3, "0.333333"},
+      {12345.678, "12345.7"},
+      {std::sqrt(2.0), "1.41421"},
+      {123456, "123456"},
+      {1234567, "1.23457e+06"},
+      {999999.4, "999999"},
+      {999999.5, "1e+06"},  // rounds up to a million: exponent notation
+      {0.0001, "0.0001"},
+      {0.000099999996, "0.0001"},  // rounding lifts the exponent to -4
+      {0.00001, "1e-05"},
+      {0.000123456789, "0.000123457"},
+      {100, "100"},
+      {1e100, "1e+100"},
+      {-1.5e-300, "-1.5e-300"},
+      {2.5e307, "2.5e+307"},
+      {1.7976931348623157e308, "1.79769e+308"},
+      {4.9406564584124654e-324, "4.94066e-324"},
+      {0.125, "0.125"},
+      {2.5e-6, "2.5e-06"},
+      // An exact tie at the sixth digit goes to even; a decimal tie is decided
+      // by the binary value, which lies below it here.
+      {123456.5, "123456"},
+      {123457.5, "123458"},
+      {0.1234565, "0.123456"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {inf, "inf"},
+      {-inf, "-inf"},
+  };
+  for (const PrintCase& test : cases) {
+    char hex[64];
+    std::snprintf(hex, sizeof hex, "%a", test.value);
+    EXPECT_EQ(formatted(test.value), test.expected) << "value: " << hex;
+  }
+}
+
+// Reading a stream's bytes back needs the stream flushed first.
+std::string written_to(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  return rest_of(file);
+}
+
+TEST(WriteText, WritesLabelNumberAndNewline) {
+  std::FILE* file = std::tmpfile();
+  Output output{file};
+  write_line(output, "x1: ", -0.25);
+  write_line(output, "Delta: ", 1234567);
+  EXPECT_EQ(written_to(file), "x1: -0.25\nDelta: 1.23457e+06\n");
+  EXPECT_FALSE(output.failed);
+  EXPECT_EQ(finish_output(output), 0);
+  std::fclose(file);
+}
+
+#if !defined(_WIN32)
+// Once a write is refused, every later text is dropped, and the run's exit
+// status says so.
+TEST(WriteText, DropsEverythingAfterARefusedWrite) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  Output output{full};
+  write_text(output, "Funkcja kwadratowa:");
+  EXPECT_TRUE(output.failed);
+  write_number(output, 1);
+  flush_output(output);
+  EXPECT_TRUE(output.failed);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(finish_output(output), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kwadratowa: writing standard output failed\n");
+  std::fclose(full);
+}
+
+TEST(WriteText, ARefusedFlushCountsAsAFailedWrite) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  Output output{full};
+  write_text(output, "Podaj wspolczynnik a: ");
+  EXPECT_FALSE(output.failed);  // still in the platform's buffer
+  flush_output(output);
+  EXPECT_TRUE(output.failed);
+  std::fclose(full);
+}
+#endif
+
+}  // namespace
+}  // namespace kwadratowa::testing
