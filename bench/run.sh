@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Measures one whole run of the program, fed "1 -3 2", beside two references
+# built with the same compiler and flags: the limit (an empty static C
+# program, bench/limit.c) and the peer (the usual iostream version,
+# bench/peer.cpp). Prints a Markdown table and writes bench/results/latest.json
+# and bench/results/latest.md.
+#
+# Every measured run gets the same small environment, whatever the caller's:
+# the static C library's start-up walks the environment, so a large one adds
+# tens of thousands of instructions to every run and would make the counts
+# differ between shells.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+readonly results=bench/results
+readonly bin=build/bench
+readonly input=$results/input.txt
+readonly runs=${BENCH_RUNS:-300}
+readonly warmup=${BENCH_WARMUP:-20}
+readonly run_env=(env -i PATH=/usr/bin:/bin)
+readonly names=(kwadratowa limit peer)
+
+# ---- Tools -------------------------------------------------------------------
+
+# Installs what the build and the measurements need, or says how to when
+# not root.
+ensure_tools() {
+  bash scripts/install-deps.sh
+  local missing=()
+  command -v valgrind >/dev/null || missing+=(valgrind)
+  command -v hyperfine >/dev/null || missing+=(hyperfine)
+  [ -x /usr/bin/time ] || missing+=(time)
+  command -v python3 >/dev/null || missing+=(python3)
+  [ ${#missing[@]} -eq 0 ] && return
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing: ${missing[*]}. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# ---- Builds ------------------------------------------------------------------
+
+cache_value() {
+  sed -n "s/^$1:[A-Z]*=//p" build/release/CMakeCache.txt
+}
+
+# The program through its preset; the references with the compiler and the
+# Release flags that the preset used, plus the program's -ffp-contract=off.
+build_all() {
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target kwadratowa >/dev/null
+  local compiler flags
+  compiler=$(cache_value CMAKE_CXX_COMPILER)
+  read -r -a flags <<<"$(cache_value CMAKE_CXX_FLAGS) $(cache_value CMAKE_CXX_FLAGS_RELEASE)"
+  flags+=(-ffp-contract=off)
+  mkdir -p "$bin" "$results"
+  # All three run from one folder: even a static start-up resolves the
+  # program's own path, so its length shows in the instruction counts.
+  cp build/release/src/kwadratowa "$bin/kwadratowa"
+  # The C driver of the same compiler: -x c compiles the file as C.
+  "$compiler" "${flags[@]}" -static -x c bench/limit.c -x none -o "$bin/limit"
+  "$compiler" "${flags[@]}" -std=c++17 bench/peer.cpp -o "$bin/peer"
+  echo "Built with $compiler ${flags[*]}"
+}
+
+# The peer must hold the same dialogue, or the comparison means nothing.
+check_same_output() {
+  if ! cmp -s <("$bin/kwadratowa" <"$input") <("$bin/peer" <"$input"); then
+    echo "The peer's output differs from the program's:" >&2
+    diff <("$bin/kwadratowa" <"$input") <("$bin/peer" <"$input") >&2 || true
+    exit 1
+  fi
+}
+
+# ---- Measurements ------------------------------------------------------------
+
+# Instructions executed by one whole run (callgrind's total Ir), loader included.
+instructions_of() {
+  "${run_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" \
+    <"$input" 2>&1 >/dev/null | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
+}
+
+# Peak resident set in KiB: the median of nine runs.
+peak_rss_of() {
+  for _ in 1 2 3 4 5 6 7 8 9; do
+    "${run_env[@]}" /usr/bin/time -f %M -o "$results/rss.txt" "$1" <"$input" >/dev/null
+    cat "$results/rss.txt"
+  done | sort -n | sed -n 5p
+  rm -f "$results/rss.txt"
+}
+
+measure_static_figures() {
+  printf 'name\tinstructions\tpeak_rss_kib\tsize_bytes\n' >"$results/figures.tsv"
+  local name
+  for name in "${names[@]}"; do
+    printf '%s\t%s\t%s\t%s\n' "$name" "$(instructions_of "$bin/$name")" \
+      "$(peak_rss_of "$bin/$name")" "$(stat -c %s "$bin/$name")" >>"$results/figures.tsv"
+  done
+}
+
+# hyperfine 1.16 and later feed the input themselves; older ones (Debian 12
+# has 1.15) run each command through sh, which then execs the binary, and
+# subtract the time they measured for starting that shell.
+measure_wall_time() {
+  local options=(--style basic --runs "$runs" --warmup "$warmup") commands=() name
+  if hyperfine --help | grep -q -- '--input'; then
+    options+=(--shell=none --input "$input")
+    for name in "${names[@]}"; do commands+=("$bin/$name"); done
+  else
+    options+=(--shell=sh)
+    for name in "${names[@]}"; do commands+=("exec $bin/$name <$input"); done
+  fi
+  # Its warnings (runs under 5 ms, outliers) go to hyperfine.log.
+  if ! "${run_env[@]}" hyperfine "${options[@]}" --export-json "$results/hyperfine.json" \
+    "${commands[@]}" >/dev/null 2>"$results/hyperfine.log"; then
+    cat "$results/hyperfine.log" >&2
+    exit 1
+  fi
+}
+
+# ---- Run ---------------------------------------------------------------------
+
+ensure_tools
+mkdir -p "$results"
+printf '1 -3 2\n' >"$input"
+build_all
+check_same_output
+measure_static_figures
+measure_wall_time
+python3 bench/report.py "$results" "${names[@]}"
