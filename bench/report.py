@@ -34,25 +34,27 @@ def read_figures(path):
         }
 
 
-def quartiles_us(times_s):
-    """The 25th, 50th and 75th percentiles of run times, in microseconds."""
+def spread_us(times_s):
+    """Minimum and 25th, 50th, 75th percentiles of run times, in microseconds."""
     q1, median, q3 = statistics.quantiles(times_s, n=4, method="inclusive")
-    return [round(value * 1e6, 1) for value in (q1, median, q3)]
+    return {"min": min(times_s) * 1e6, "p25": q1 * 1e6, "median": median * 1e6, "p75": q3 * 1e6}
 
 
 def read_wall_times(path, names):
+    """Wall times per binary. When hyperfine timed one command more than there
+    are binaries, that last one is the feeder alone (see bench/feed.c), and
+    each figure has the feeder's same figure taken off."""
     with open(path) as raw:
         results = json.load(raw)["results"]
+    zero = {"min": 0.0, "p25": 0.0, "median": 0.0, "p75": 0.0}
+    feeder = spread_us(results[len(names)]["times"]) if len(results) > len(names) else zero
     wall = {}
     for name, result in zip(names, results):
-        q1, median, q3 = quartiles_us(result["times"])
-        wall[name] = {
-            "runs": len(result["times"]),
-            "median_us": median,
-            "p25_us": q1,
-            "p75_us": q3,
-            "stddev_us": round(result["stddev"] * 1e6, 1),
-        }
+        spread = spread_us(result["times"])
+        wall[name] = {f"{key}_us": round(spread[key] - feeder[key], 1) for key in spread}
+        wall[name]["runs"] = len(result["times"])
+        wall[name]["feeder_median_us"] = round(feeder["median"], 1)
+        wall[name]["feeder_min_us"] = round(feeder["min"], 1)
     return wall
 
 
@@ -96,6 +98,7 @@ def ratio(numerator, denominator):
 METRICS = [
     ("instructions", "Instructions (callgrind Ir)", lambda f, w: f["instructions"]),
     ("wall_median_us", "Wall time, median (µs)", lambda f, w: w["median_us"]),
+    ("wall_min_us", "Wall time, fastest (µs)", lambda f, w: w["min_us"]),
     ("peak_rss_kib", "Peak resident size (KiB)", lambda f, w: f["peak_rss_kib"]),
     ("size_bytes", "Binary size (bytes)", lambda f, w: f["size_bytes"]),
 ]
@@ -130,6 +133,13 @@ def number_text(value):
     return f"{value:,}" if isinstance(value, int) else f"{value:,.1f}"
 
 
+def feeder_note(wall):
+    if not wall["feeder_median_us"]:
+        return ""
+    return (f"; wall times are net of the feeder's own (median {wall['feeder_median_us']:,.1f} µs,"
+            f" fastest {wall['feeder_min_us']:,.1f} µs)")
+
+
 def markdown(report, program, limit, peer):
     binaries = report["binaries"]
     names = (program, limit, peer)
@@ -154,7 +164,9 @@ def markdown(report, program, limit, peer):
         f"({goal['instructions_at_most']:,}): {met}.",
         f"Measured {m['date']} at {m['commit']} on {m['cpu']} ({m['cores']} cores, "
         f"load {m['load_average'][0]}), {m['libc']}, {m['compiler']}, "
-        f"{binaries[program]['wall']['runs']} timed runs each.",
+        f"{binaries[program]['wall']['runs']} timed runs each"
+        + feeder_note(binaries[program]["wall"])
+        + ".",
     ]
     return "\n".join(lines) + "\n"
 

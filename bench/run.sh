@@ -64,6 +64,7 @@ build_all() {
   # The C driver of the same compiler: -x c compiles the file as C.
   "$compiler" "${flags[@]}" -static -x c bench/limit.c -x none -o "$bin/limit"
   "$compiler" "${flags[@]}" -std=c++17 bench/peer.cpp -o "$bin/peer"
+  "$compiler" "${flags[@]}" -static -x c bench/feed.c -x none -o "$bin/feed"
   echo "Built with $compiler ${flags[*]}"
 }
 
@@ -102,17 +103,17 @@ measure_static_figures() {
   done
 }
 
-# hyperfine 1.16 and later feed the input themselves; older ones (Debian 12
-# has 1.15) run each command through sh, which then execs the binary, and
-# subtract the time they measured for starting that shell.
+# hyperfine 1.16 and later feed the input themselves; with older ones
+# (Debian 12 has 1.15) each binary is started through bench/feed.c, and the
+# feeder alone is timed last so that report.py can take its share off.
 measure_wall_time() {
-  local options=(--style basic --runs "$runs" --warmup "$warmup") commands=() name
+  local options=(--shell=none --style basic --runs "$runs" --warmup "$warmup") commands=() name
   if hyperfine --help | grep -q -- '--input'; then
-    options+=(--shell=none --input "$input")
+    options+=(--input "$input")
     for name in "${names[@]}"; do commands+=("$bin/$name"); done
   else
-    options+=(--shell=sh)
-    for name in "${names[@]}"; do commands+=("exec $bin/$name <$input"); done
+    for name in "${names[@]}"; do commands+=("$bin/feed $input $bin/$name"); done
+    commands+=("$bin/feed $input")
   fi
   # Its warnings (runs under 5 ms, outliers) go to hyperfine.log.
   if ! "${run_env[@]}" hyperfine "${options[@]}" --export-json "$results/hyperfine.json" \
