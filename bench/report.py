@@ -168,6 +168,8 @@ def markdown(report, program, limit, peer):
         + feeder_note(binaries[program]["wall"])
         + ".",
     ]
+    if m["load_average"][0] > 0.5 * m["cores"]:
+        lines.append("The machine was busy: the wall times may be off; the instruction counts are not.")
     return "\n".join(lines) + "\n"
 
 
