@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ googletest libgtest-dev
+  cmake g++ googletest libgtest-dev libmpfr-dev
+  g++-aarch64-linux-gnu qemu-user
 )
 
 missing=()

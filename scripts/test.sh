@@ -9,3 +9,13 @@ echo "== Release build"
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
+
+echo "== Release build with the software extended type"
+cmake --preset soft
+cmake --build --preset soft
+ctest --preset soft
+
+echo "== aarch64 build under qemu-aarch64"
+cmake --preset aarch64
+cmake --build --preset aarch64
+ctest --preset aarch64

@@ -15,20 +15,30 @@
 #endif
 #endif
 
+namespace kwadratowa {
+
+// Rounds a long double to double: the store at the end of each formula when
+// the native type is used, and the reference when the software one is tested.
+inline double to_double(long double value) { return static_cast<double>(value); }
+
+}  // namespace kwadratowa
+
 #if defined(KWADRATOWA_NATIVE_EXTENDED)
 
 namespace kwadratowa {
 
 using Extended = long double;
 
-// Rounds an extended value to double: the store at the end of each formula.
-inline double to_double(long double value) { return static_cast<double>(value); }
-
 }  // namespace kwadratowa
 
 #else
 
-static_assert(false && sizeof(long double),
-              "long double is not the x87 double-extended format on this target");
+#include "soft_extended.hpp"
+
+namespace kwadratowa {
+
+using Extended = SoftExtended;
+
+}  // namespace kwadratowa
 
 #endif

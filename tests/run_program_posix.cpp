@@ -106,7 +106,7 @@ std::vector<std::string> program_command() {
   const std::string emulator = KWADRATOWA_EMULATOR;
   std::size_t start = 0;
   while (start < emulator.size()) {
-    const std::size_t end = std::min(emulator.find(';', start), emulator.size());
+    const std::size_t end = std::min(emulator.find('|', start), emulator.size());
     if (end > start) {
       command.push_back(emulator.substr(start, end - start));
     }

@@ -1,0 +1,307 @@
+// An independent oracle for the formulas: MPFR at precision 64 with
+// round-to-nearest-even on every operation, an exponent range as wide as MPFR
+// allows (so, like SoftExtended, nothing overflows or underflows before the
+// store), and one correctly rounded conversion to double at the end.
+//
+// Compared bit for bit with SoftExtended everywhere and with the native
+// long double where it is the x87 format. MPFR gives NaNs no sign, so a NaN
+// result is compared only as being a NaN.
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "extended.hpp"
+#include "operands.hpp"
+#include "quadratic.hpp"
+#include "soft_extended.hpp"
+
+namespace {
+
+using kwadratowa::SoftExtended;
+using kwadratowa_test::crafted_doubles;
+using kwadratowa_test::describe;
+using kwadratowa_test::hex;
+using kwadratowa_test::Operand;
+using kwadratowa_test::OperandSource;
+using kwadratowa_test::same;
+using kwadratowa_test::Triple;
+
+constexpr mpfr_prec_t kPrecision = 64;
+
+bool widen_mpfr_exponent_range() {
+  return mpfr_set_emin(mpfr_get_emin_min()) == 0 && mpfr_set_emax(mpfr_get_emax_max()) == 0;
+}
+
+// A 64-bit MPFR number usable as the X of the formula templates.
+class Mpfr64 {
+ public:
+  Mpfr64() { mpfr_init2(value_, kPrecision); }
+  explicit Mpfr64(double value) : Mpfr64() { mpfr_set_d(value_, value, MPFR_RNDN); }
+  Mpfr64(const Mpfr64& other) : Mpfr64() { mpfr_set(value_, other.value_, MPFR_RNDN); }
+  Mpfr64& operator=(const Mpfr64& other) {
+    mpfr_set(value_, other.value_, MPFR_RNDN);
+    return *this;
+  }
+  ~Mpfr64() { mpfr_clear(value_); }
+
+  mpfr_ptr get() { return value_; }
+  [[nodiscard]] mpfr_srcptr get() const { return value_; }
+
+  friend Mpfr64 operator+(const Mpfr64& x, const Mpfr64& y) {
+    Mpfr64 result;
+    mpfr_add(result.value_, x.value_, y.value_, MPFR_RNDN);
+    return result;
+  }
+  friend Mpfr64 operator-(const Mpfr64& x, const Mpfr64& y) {
+    Mpfr64 result;
+    mpfr_sub(result.value_, x.value_, y.value_, MPFR_RNDN);
+    return result;
+  }
+  friend Mpfr64 operator*(const Mpfr64& x, const Mpfr64& y) {
+    Mpfr64 result;
+    mpfr_mul(result.value_, x.value_, y.value_, MPFR_RNDN);
+    return result;
+  }
+  friend Mpfr64 operator/(const Mpfr64& x, const Mpfr64& y) {
+    Mpfr64 result;
+    mpfr_div(result.value_, x.value_, y.value_, MPFR_RNDN);
+    return result;
+  }
+  friend Mpfr64 operator-(const Mpfr64& x) {
+    Mpfr64 result;
+    mpfr_neg(result.value_, x.value_, MPFR_RNDN);
+    return result;
+  }
+  // mpfr_get_d rounds once, correctly, into the subnormal range as well;
+  // OracleSelfCheck below confirms it on the boundary cases.
+  friend double to_double(const Mpfr64& x) { return mpfr_get_d(x.value_, MPFR_RNDN); }
+
+ private:
+  mpfr_t value_;
+};
+
+class MpfrTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(widen_mpfr_exponent_range()); }
+};
+
+// Bits equal, or both NaN when the oracle's result is a NaN.
+bool agrees_with_oracle(double oracle, double value) {
+  if (std::isnan(oracle)) {
+    return std::isnan(value);
+  }
+  return same(oracle, value);
+}
+
+// ---------------------------------------------------------------------------
+// The oracle's own rounding to double, on values built exactly in MPFR.
+
+struct SelfCheckRow {
+  const char* name;
+  unsigned long significand;
+  long exp;  // the value is significand * 2^exp
+  double expected;
+};
+
+TEST_F(MpfrTest, OracleSelfCheckRoundsOnceToDouble) {
+  const SelfCheckRow rows[] = {
+      {"half the smallest subnormal ties to 0", 1, -1075, 0.0},
+      {"three halves of it tie to 2^-1073", 3, -1075, 0x1p-1073},
+      {"five halves tie to 2^-1073", 5, -1075, 0x1p-1073},
+      {"just above half rounds up", (1UL << 40) + 1, -1115, 0x1p-1074},
+      {"just below DBL_MIN ties up to it", (1UL << 53) - 1, -1075, DBL_MIN},
+      {"a subnormal exactly", 12345, -1074, 12345 * 0x1p-1074},
+      {"DBL_MAX plus half an ulp ties to inf", (1UL << 54) - 1, 970, INFINITY},
+      {"DBL_MAX plus a quarter ulp", (1UL << 55) - 3, 969, DBL_MAX},
+      {"1 + 2^-53 ties to 1", (1UL << 53) + 1, -53, 1.0},
+  };
+  for (const SelfCheckRow& row : rows) {
+    Mpfr64 value;
+    mpfr_set_ui_2exp(value.get(), row.significand, row.exp, MPFR_RNDN);
+    const double result = to_double(value);
+    EXPECT_TRUE(same(result, row.expected))
+        << row.name << ": " << row.significand << " * 2^" << row.exp << " gave " << hex(result);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Single operations: the full 64-bit result of SoftExtended against MPFR.
+
+void to_mpfr(const SoftExtended& value, mpfr_ptr out) {
+  const int sign = value.sign ? -1 : 1;
+  switch (value.kind) {
+    case SoftExtended::Kind::zero:
+      mpfr_set_zero(out, sign);
+      return;
+    case SoftExtended::Kind::infinity:
+      mpfr_set_inf(out, sign);
+      return;
+    case SoftExtended::Kind::nan:
+      mpfr_set_nan(out);
+      return;
+    case SoftExtended::Kind::finite:
+      break;
+  }
+  mpfr_set_uj(out, value.sig, MPFR_RNDN);  // exact: 64 bits into 64 bits
+  mpfr_mul_2si(out, out, value.exp - 63, MPFR_RNDN);
+  if (value.sign) {
+    mpfr_neg(out, out, MPFR_RNDN);
+  }
+}
+
+bool same_number(mpfr_srcptr x, mpfr_srcptr y) {
+  if (mpfr_nan_p(x) != 0 || mpfr_nan_p(y) != 0) {
+    return mpfr_nan_p(x) != 0 && mpfr_nan_p(y) != 0;
+  }
+  return mpfr_equal_p(x, y) != 0 && (mpfr_signbit(x) != 0) == (mpfr_signbit(y) != 0);
+}
+
+std::string text_of(mpfr_srcptr x) {
+  char text[80];
+  mpfr_snprintf(text, sizeof text, "%Ra", x);
+  return text;
+}
+
+template <typename X>
+X apply(char op, const X& x, const X& y) {
+  switch (op) {
+    case '+':
+      return x + y;
+    case '-':
+      return x - y;
+    case '*':
+      return x * y;
+    default:
+      return x / y;
+  }
+}
+
+template <typename X>
+X build(const Operand& operand) {
+  return operand.op == 0 ? X(operand.x) : apply(operand.op, X(operand.x), X(operand.y));
+}
+
+void expect_operation_agrees(const Operand& left, char op, const Operand& right) {
+  const Mpfr64 oracle = apply(op, build<Mpfr64>(left), build<Mpfr64>(right));
+  Mpfr64 soft;
+  to_mpfr(apply(op, build<SoftExtended>(left), build<SoftExtended>(right)), soft.get());
+  EXPECT_TRUE(same_number(oracle.get(), soft.get()))
+      << describe(left) << " " << op << " " << describe(right) << ": MPFR " << text_of(oracle.get())
+      << ", soft " << text_of(soft.get());
+}
+
+constexpr char kOps[] = {'+', '-', '*', '/'};
+
+TEST_F(MpfrTest, OperationsOnCraftedDoubles) {
+  const std::vector<double> values = crafted_doubles();
+  for (double x : values) {
+    for (double y : values) {
+      for (char op : kOps) {
+        expect_operation_agrees(Operand{x, 0, 0}, op, Operand{y, 0, 0});
+      }
+    }
+  }
+}
+
+TEST_F(MpfrTest, OperationsOnCraftedExtendedOperands) {
+  const std::vector<Operand> operands = kwadratowa_test::crafted_operands();
+  for (const Operand& left : operands) {
+    for (const Operand& right : operands) {
+      for (char op : kOps) {
+        expect_operation_agrees(left, op, right);
+      }
+    }
+  }
+}
+
+TEST_F(MpfrTest, OperationsOnRandomFullSignificands) {
+  OperandSource source(11);
+  auto full_operand = [&source](int exp) {
+    const int x_exp = source.between(-1000, 1000);
+    const double x = source.signed_with_exponent(x_exp);
+    return Operand{x, '*', source.signed_with_exponent(exp - x_exp)};
+  };
+  for (int i = 0; i < 30000; ++i) {
+    const int left_exp = source.between(-2000, 2000);
+    const int right_exp =
+        (i % 2 == 0) ? source.between(-2000, 2000) : left_exp - source.between(0, 130);
+    const Operand left = full_operand(left_exp);
+    const Operand right = full_operand(right_exp);
+    for (char op : kOps) {
+      expect_operation_agrees(left, op, right);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Whole formulas.
+
+struct Results {
+  double delta;
+  double x1;
+  double x2;
+  double x0;
+};
+
+template <typename X>
+Results solve(const Triple& t, double sqrt_delta) {
+  return Results{kwadratowa::discriminant<X>(t.a, t.b, t.c),
+                 kwadratowa::zero_minus_root<X>(t.a, t.b, sqrt_delta),
+                 kwadratowa::zero_plus_root<X>(t.a, t.b, sqrt_delta),
+                 kwadratowa::single_zero<X>(t.a, t.b)};
+}
+
+void expect_results_agree(const char* who, const Triple& t, double sqrt_delta,
+                          const Results& oracle, const Results& value) {
+  const char* names[] = {"discriminant", "zero_minus_root", "zero_plus_root", "single_zero"};
+  const double oracles[] = {oracle.delta, oracle.x1, oracle.x2, oracle.x0};
+  const double values[] = {value.delta, value.x1, value.x2, value.x0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(agrees_with_oracle(oracles[i], values[i]))
+        << names[i] << " " << hex(t) << " sqrtDelta=" << hex(sqrt_delta) << ": MPFR "
+        << hex(oracles[i]) << ", " << who << " " << hex(values[i]);
+  }
+}
+
+void expect_formulas_agree(const Triple& t) {
+  const double sqrt_delta = std::sqrt(kwadratowa::discriminant<Mpfr64>(t.a, t.b, t.c));
+  const Results oracle = solve<Mpfr64>(t, sqrt_delta);
+  expect_results_agree("soft", t, sqrt_delta, oracle, solve<SoftExtended>(t, sqrt_delta));
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+  volatile double a = t.a;
+  volatile double b = t.b;
+  volatile double c = t.c;
+  volatile double root = sqrt_delta;
+  expect_results_agree("x87", t, sqrt_delta, oracle, solve<long double>(Triple{a, b, c}, root));
+#endif
+}
+
+TEST_F(MpfrTest, FormulasOnEdgeTriples) {
+  for (const Triple& t : kwadratowa_test::kEdgeTriples) {
+    expect_formulas_agree(t);
+  }
+}
+
+TEST_F(MpfrTest, FormulasOnCraftedTriples) {
+  const std::vector<double> values = crafted_doubles();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      expect_formulas_agree(Triple{values[i], values[j], values[(i * 7 + j * 3) % values.size()]});
+    }
+  }
+}
+
+TEST_F(MpfrTest, FormulasOnRandomTriples) {
+  OperandSource source(12);
+  for (int i = 0; i < 60000; ++i) {
+    expect_formulas_agree(source.triple());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+#pragma once
+
+// Operands shared by the tests and the soak program: the edge triples of the
+// formulas, and a seeded source of pseudo-random doubles of every magnitude
+// and of triples (a, b, c) aimed at the hard cases.
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kwadratowa_test {
+
+struct Triple {
+  double a;
+  double b;
+  double c;
+};
+
+// Coefficients whose results are known; the tests assert them independently.
+inline constexpr Triple kEdgeTriples[] = {
+    {1, -3, 2},
+    {-1, 0, 4},
+    {1, 2, 1},
+    {1, 0.6, 0.09},
+    {1, 0.2, 0.01},
+    {0.25, 134217729.0, 18014398777917440.0},
+    {1e154, 1.5e154, 5e153},
+    {1e200, 1e200, 1e200},
+    {1e200, 2e200, 1e200},
+    {1e200, 3e200, 1e200},
+    {1e-200, 1e-200, 1e-200},
+    {0, 2, 1},
+    {0, 0, 0},
+};
+
+inline std::uint64_t bits_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+inline double double_from_bits(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Equal bit patterns: -0 differs from +0, and NaNs compare by sign and payload.
+inline bool same(double x, double y) { return bits_of(x) == bits_of(y); }
+
+// Hexfloat and raw bits, e.g. "0x1.8p+1 [4008000000000000]".
+inline std::string hex(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a [%016llx]", value,
+                static_cast<unsigned long long>(bits_of(value)));
+  return text;
+}
+
+inline std::string hex(const Triple& t) {
+  return "a=" + hex(t.a) + " b=" + hex(t.b) + " c=" + hex(t.c);
+}
+
+// Crafted doubles, each under the reason it is there. No signaling NaNs:
+// the program never makes them (see WideningIsExact).
+inline std::vector<double> crafted_doubles() {
+  const double kInf = std::numeric_limits<double>::infinity();
+  const double kNan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> values = {
+      // Zeros of both signs, infinities, NaNs of both signs with payloads.
+      0.0, -0.0, kInf, -kInf, kNan, -kNan, double_from_bits(0x7FF8000000000123ULL),
+      double_from_bits(0xFFF8000000000800ULL),
+      // Subnormals, the smallest normal, the largest double.
+      0x1p-1074, -0x1p-1074, 0x3p-1074, 0x1.ffffffffffffep-1023, DBL_MIN, -DBL_MIN, DBL_MAX,
+      -DBL_MAX,
+      // Powers of two.
+      1.0, -1.0, 2.0, 0.5, 4.0, 0x1p-64, 0x1p-63, 0x1p63, 0x1p64, 0x1p-537, 0x1p511,
+      // Halfway cases: with 1 or 3, these make sums exactly half an ulp of 64
+      // bits away from two neighbours.
+      0x1p-64, 0x3p-64, 0x1p-65, 0x1.0000000000001p-64, 0x1.fffffffffffffp-65,
+      // Products needing all 64 bits: factors of 2^64 - 1 and near-ones.
+      4294967297.0, 4294967295.0, 6700417.0, 641.0, 1.0 + 0x1p-52, 1.0 - 0x1p-53,
+      0x1.fffffffffffffp+0, 0x1.0000000000001p+0, 0x1.5555555555555p-2, 3.0, 0.1, 10.0,
+      // Ties at 64 bits after products: (1 + 2^-32)^2 = 1 + 2^-31 + 2^-64.
+      1.0 + 0x1p-32, 1.0 + 0x1p-33, 1.0 - 0x1p-32,
+      // Coefficients of the edge triples.
+      0.6, 0.09, 0.2, 0.01, 134217729.0, 18014398777917440.0, 1e154, 1.5e154, 5e153, 1e200, 2e200,
+      3e200, 1e-200, 0.25};
+  return values;
+}
+
+// An extended operand described by how it is built from doubles: the widened
+// double x when op is 0, otherwise the 64-bit rounded result of x op y.
+struct Operand {
+  double x;
+  char op;
+  double y;
+};
+
+inline std::string describe(const Operand& operand) {
+  if (operand.op == 0) {
+    return hex(operand.x);
+  }
+  return "(" + hex(operand.x) + " " + operand.op + " " + hex(operand.y) + ")";
+}
+
+// Crafted extended operands with significands no double has, each under the
+// reason it is there, and powers of two at every distance from them.
+inline std::vector<Operand> crafted_operands() {
+  std::vector<Operand> operands = {
+      // 2^63 + 1 = (3^3 * 19 * 43 * 5419) * 77158673929: lowest bit set alone.
+      {119536851.0, '*', 77158673929.0},
+      {-119536851.0, '*', 77158673929.0},
+      // 1 - 2^-64: all 64 bits set.
+      {1.0 + 0x1p-32, '*', 1.0 - 0x1p-32},
+      // 2^64 - 1 = 4294967297 * 4294967295, scaled: all bits set again.
+      {4294967297.0, '*', 4294967295.0},
+      // 1/3 and 2/3 rounded to 64 bits.
+      {1.0, '/', 3.0},
+      {2.0, '/', 3.0},
+      // 1 + 2^-63: the lowest bit above a power of two.
+      {1.0, '+', 0x1p-63},
+      // Beyond the double range, both ends.
+      {DBL_MAX, '*', DBL_MAX},
+      {DBL_MIN, '*', DBL_MIN},
+      {0x1p-1074, '*', -0x1p-1074},
+      {DBL_MAX, '/', 0x1p-1074},
+  };
+  for (int exp = -140; exp <= 140; ++exp) {
+    operands.push_back(Operand{std::ldexp(1.0, exp), 0, 0});
+    operands.push_back(Operand{-std::ldexp(1.0, exp), 0, 0});
+    operands.push_back(Operand{std::ldexp(3.0, exp), 0, 0});
+  }
+  return operands;
+}
+
+class OperandSource {
+ public:
+  explicit OperandSource(std::uint64_t seed) : engine_(seed) {}
+
+  std::uint64_t word() { return engine_(); }
+
+  // Uniform in [low, high].
+  int between(int low, int high) {
+    return low + static_cast<int>(word() % static_cast<std::uint64_t>(high - low + 1));
+  }
+
+  // A double of any kind: mostly normal values with a uniformly chosen
+  // exponent over the whole range and a random number of random fraction
+  // bits (short fractions make exact results and ties likely), sometimes
+  // subnormals, zeros, infinities, NaNs and well-known boundary values.
+  double any() {
+    const int category = between(0, 63);
+    const bool negative = (word() & 1) != 0;
+    double magnitude = 0;
+    if (category == 0) {
+      magnitude = 0;
+    } else if (category == 1) {
+      magnitude = std::numeric_limits<double>::infinity();
+    } else if (category == 2) {
+      magnitude = double_from_bits(0x7FF8000000000000ULL | (word() >> 13));  // quiet NaN
+    } else if (category <= 5) {
+      magnitude = with_exponent(between(-1074, -1023));  // subnormal
+    } else if (category <= 8) {
+      magnitude = boundary_value();
+    } else {
+      magnitude = with_exponent(between(-1022, 1023));
+    }
+    return negative ? -magnitude : magnitude;
+  }
+
+  // A positive double with the given binary exponent (clamped to the double
+  // range; below -1022 a subnormal) and random, randomly shortened fraction.
+  double with_exponent(int exp) {
+    if (exp > 1023) {
+      exp = 1023;
+    }
+    if (exp < -1074) {
+      exp = -1074;
+    }
+    if (exp >= -1022) {
+      const std::uint64_t biased = static_cast<std::uint64_t>(exp + 1023);
+      return double_from_bits((biased << 52) | fraction_bits(52));
+    }
+    const int top = exp + 1074;  // position of the leading bit of a subnormal
+    return double_from_bits((std::uint64_t{1} << top) | fraction_bits(top));
+  }
+
+  double signed_with_exponent(int exp) {
+    const double magnitude = with_exponent(exp);
+    return (word() & 1) != 0 ? -magnitude : magnitude;
+  }
+
+  // A triple (a, b, c) of one of several shapes, chosen at random.
+  Triple triple() {
+    switch (between(0, 7)) {
+      case 0:
+      case 1:
+        return Triple{any(), any(), any()};
+      case 2:
+        return near_range_limits();
+      case 3:
+      case 4:
+        return near_double_root();
+      case 5:
+        return small_integers();
+      case 6:
+        return perfect_square();
+      default:
+        return with_a_zero();
+    }
+  }
+
+ private:
+  // `count` low random bits, of which only a random number of the highest
+  // are kept.
+  std::uint64_t fraction_bits(int count) {
+    if (count <= 0) {
+      return 0;
+    }
+    const std::uint64_t mask = (std::uint64_t{1} << count) - 1;
+    const int dropped = between(0, count);
+    return (word() & mask) >> dropped << dropped;
+  }
+
+  double boundary_value() {
+    static constexpr double kValues[] = {DBL_MIN,
+                                         DBL_MAX,
+                                         std::numeric_limits<double>::denorm_min(),
+                                         1.0,
+                                         2.0,
+                                         0.5,
+                                         4.0,
+                                         0x1p-1022 - 0x1p-1074,
+                                         0x1p-537,
+                                         0x1p511,
+                                         0x1p512,
+                                         0x1.fffffffffffffp+511,
+                                         0x1p-1074 * 3,
+                                         1.0 + 0x1p-52};
+    return kValues[word() % (sizeof kValues / sizeof kValues[0])];
+  }
+
+  // b*b and 4*a*c anywhere from far below the smallest double to far above
+  // the largest, with b*b close to 4*a*c in size so that they interact.
+  Triple near_range_limits() {
+    const int product_exp = between(-2200, 2100);
+    const int a_exp = between(-1074, 1023);
+    const int c_exp = product_exp - 2 - a_exp;
+    const int b_exp = product_exp / 2 + between(-2, 2);
+    return Triple{signed_with_exponent(a_exp), signed_with_exponent(b_exp),
+                  signed_with_exponent(c_exp)};
+  }
+
+  // b a few ulps from 2*sqrt(a*c): the discriminant cancels massively.
+  Triple near_double_root() {
+    const int a_exp = between(-1000, 1000);
+    const int c_exp = between(-1000, 1000);
+    const bool negative = (word() & 1) != 0;
+    const double a = with_exponent(a_exp);
+    const double c = with_exponent(c_exp);
+    double b = 2.0 * std::sqrt(a) * std::sqrt(c);
+    for (int steps = between(-3, 3); steps != 0; steps += steps > 0 ? -1 : 1) {
+      b = std::nextafter(b, steps > 0 ? 2 * b : 0.0);
+    }
+    if ((word() & 1) != 0) {
+      b = -b;
+    }
+    return negative ? Triple{-a, b, -c} : Triple{a, b, c};
+  }
+
+  // Small integers times a common power of two: exact results and ties.
+  Triple small_integers() {
+    const double scale = std::ldexp(1.0, between(-1070, 1000));
+    return Triple{between(-20, 20) * scale, between(-40, 40) * scale, between(-20, 20) * scale};
+  }
+
+  // a*(x - r)^2: the discriminant is exactly zero in exact arithmetic.
+  Triple perfect_square() {
+    // One draw per statement: the order in which function arguments are
+    // evaluated is unspecified, and a seed must give the same triples everywhere.
+    const double a = signed_with_exponent(between(-300, 300));
+    const int r_integer = between(-4096, 4096);
+    const int r_exp = between(-200, 200);
+    const double r = std::ldexp(static_cast<double>(r_integer), r_exp);
+    return Triple{a, -2 * a * r, a * r * r};
+  }
+
+  Triple with_a_zero() {
+    Triple t{any(), any(), any()};
+    const int which = between(0, 2);
+    (which == 0 ? t.a : which == 1 ? t.b : t.c) = (word() & 1) != 0 ? -0.0 : 0.0;
+    return t;
+  }
+
+  std::mt19937_64 engine_;
+};
+
+}  // namespace kwadratowa_test

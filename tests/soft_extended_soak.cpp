@@ -1,0 +1,192 @@
+// Soak comparison of SoftExtended with the x87 unit: N random triples, all
+// four formulas, bit for bit. Not part of the normal test run.
+//
+//   soft_extended_soak [N] [SEED]   compare N triples (default 100000000, seed 1)
+//   soft_extended_soak --edge       print the soft results for the edge triples,
+//                                   to compare the printed bits across targets
+//   soft_extended_soak --digest N SEED
+//                                   print a digest of the soft results for N random
+//                                   triples, to compare across targets without x87
+//
+// Exits with status 1 on any mismatch, after printing the first few.
+
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "extended.hpp"
+#include "operands.hpp"
+#include "quadratic.hpp"
+#include "soft_extended.hpp"
+
+namespace {
+
+using kwadratowa::SoftExtended;
+using kwadratowa_test::hex;
+using kwadratowa_test::Triple;
+
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+constexpr bool kHaveX87 = true;
+#else
+constexpr bool kHaveX87 = false;
+#endif
+
+double launder(double value) {
+  volatile double stored = value;
+  return stored;
+}
+
+// The four formulas for one triple; sqrtDelta as the program computes it.
+struct Results {
+  double delta;
+  double sqrt_delta;  // std::sqrt(delta) in double, as the program computes it
+  double x1;
+  double x2;
+  double x0;
+};
+
+template <typename X>
+Results solve(const Triple& t) {
+  const double a = launder(t.a);
+  const double b = launder(t.b);
+  const double c = launder(t.c);
+  Results results{kwadratowa::discriminant<X>(a, b, c), 0, 0, 0, 0};
+  results.sqrt_delta = std::sqrt(results.delta);
+  const double sqrt_delta = results.sqrt_delta;
+  results.x1 = kwadratowa::zero_minus_root<X>(a, b, sqrt_delta);
+  results.x2 = kwadratowa::zero_plus_root<X>(a, b, sqrt_delta);
+  results.x0 = kwadratowa::single_zero<X>(a, b);
+  return results;
+}
+
+bool same_results(const Results& x, const Results& y) {
+  using kwadratowa_test::same;
+  return same(x.delta, y.delta) && same(x.x1, y.x1) && same(x.x2, y.x2) && same(x.x0, y.x0);
+}
+
+void print_results(const char* label, const Results& r) {
+  std::printf(
+      "  %-6s delta=%s\n         sqrtDelta=%s\n         x1=%s\n         x2=%s\n"
+      "         x0=%s\n",
+      label, hex(r.delta).c_str(), hex(r.sqrt_delta).c_str(), hex(r.x1).c_str(), hex(r.x2).c_str(),
+      hex(r.x0).c_str());
+}
+
+Results solve_native(const Triple& t) {
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+  return solve<long double>(t);
+#else
+  (void)t;
+  return Results{0, 0, 0, 0, 0};
+#endif
+}
+
+int run_edge() {
+  int mismatches = 0;
+  for (const Triple& t : kwadratowa_test::kEdgeTriples) {
+    const Results soft = solve<SoftExtended>(t);
+    std::printf("%s\n", hex(t).c_str());
+    print_results("soft", soft);
+    if (kHaveX87 && !same_results(soft, solve_native(t))) {
+      ++mismatches;
+      print_results("x87", solve_native(t));
+    }
+  }
+  if (kHaveX87) {
+    std::printf("x87 check: %d mismatches\n", mismatches);
+  } else {
+    std::printf("x87 check: not available on this target\n");
+  }
+  return mismatches == 0 ? 0 : 1;
+}
+
+// FNV-1a over the bits of every soft result. sqrtDelta is taken of |delta|
+// here: the sign of the NaN that std::sqrt gives for a negative argument
+// differs between targets (negative on x86-64, positive on aarch64), and
+// this mode compares only the soft type.
+int run_digest(std::uint64_t count, std::uint64_t seed) {
+  constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
+  constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
+  std::uint64_t digest = kFnvOffset;
+  auto mix = [&digest](double value) {
+    const std::uint64_t bits = kwadratowa_test::bits_of(value);
+    for (int byte = 0; byte < 8; ++byte) {
+      digest = (digest ^ ((bits >> (8 * byte)) & 0xFF)) * kFnvPrime;
+    }
+  };
+  kwadratowa_test::OperandSource source(seed);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const Triple t = source.triple();
+    const double a = launder(t.a);
+    const double b = launder(t.b);
+    const double c = launder(t.c);
+    const double delta = kwadratowa::discriminant<SoftExtended>(a, b, c);
+    const double sqrt_delta = std::sqrt(std::fabs(delta));
+    mix(delta);
+    mix(kwadratowa::zero_minus_root<SoftExtended>(a, b, sqrt_delta));
+    mix(kwadratowa::zero_plus_root<SoftExtended>(a, b, sqrt_delta));
+    mix(kwadratowa::single_zero<SoftExtended>(a, b));
+  }
+  std::printf("digest of %llu triples, seed %llu: %016llx\n",
+              static_cast<unsigned long long>(count), static_cast<unsigned long long>(seed),
+              static_cast<unsigned long long>(digest));
+  return 0;
+}
+
+int run_soak(std::uint64_t count, std::uint64_t seed) {
+  if (!kHaveX87) {
+    std::fprintf(stderr, "no x87 long double on this target: only --edge is available\n");
+    return 2;
+  }
+  constexpr int kMismatchesShown = 5;
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t progress_step = count / 10 == 0 ? 1 : count / 10;
+  kwadratowa_test::OperandSource source(seed);
+  std::uint64_t mismatches = 0;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const Triple t = source.triple();
+    const Results soft = solve<SoftExtended>(t);
+    const Results native = solve_native(t);
+    if (!same_results(soft, native)) {
+      if (mismatches < kMismatchesShown) {
+        std::printf("mismatch at triple %llu: %s\n", static_cast<unsigned long long>(i),
+                    hex(t).c_str());
+        print_results("soft", soft);
+        print_results("x87", native);
+      }
+      ++mismatches;
+    }
+    if ((i + 1) % progress_step == 0) {
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      std::printf("%llu / %llu triples, %llu mismatches, %.1f s\n",
+                  static_cast<unsigned long long>(i) + 1, static_cast<unsigned long long>(count),
+                  static_cast<unsigned long long>(mismatches), elapsed.count());
+      std::fflush(stdout);
+    }
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::printf("triples: %llu\nmismatches: %llu\nseconds: %.1f\nseed: %llu\n",
+              static_cast<unsigned long long>(count), static_cast<unsigned long long>(mismatches),
+              elapsed.count(), static_cast<unsigned long long>(seed));
+  return mismatches == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--edge") == 0) {
+    return run_edge();
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--digest") == 0) {
+    const std::uint64_t count = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000ULL;
+    const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1ULL;
+    return run_digest(count, seed);
+  }
+  const std::uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000000ULL;
+  const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1ULL;
+  return run_soak(count, seed);
+}
