@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ googletest libgtest-dev
 )
+# Windows: the MinGW-w64 cross compiler, and Wine to run the .exe and its tests.
+packages+=(g++-mingw-w64-x86-64 wine64 wine)
 
 missing=()
 for package in "${packages[@]}"; do

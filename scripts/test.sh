@@ -9,3 +9,15 @@ echo "== Release build"
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
+
+# ---- Windows: the .exe cross-built with MinGW-w64, tested under Wine ---------
+
+echo "== Windows build (MinGW-w64, tests under Wine)"
+windows_start=$SECONDS
+cmake --preset mingw
+cmake --build --preset mingw
+# The tests' Wine prefix is created once, before any test runs; its first
+# creation takes several seconds. Wine needs no display and no standard input.
+WINEDEBUG=-all WINEPREFIX="$PWD/build/mingw/wine-prefix" /usr/lib/wine/wine64 wineboot --init </dev/null
+ctest --preset mingw </dev/null
+echo "== Windows build and tests took $((SECONDS - windows_start)) s"
