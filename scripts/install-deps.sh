@@ -7,6 +7,8 @@ packages=(
   cmake g++ googletest libgtest-dev libmpfr-dev
   g++-aarch64-linux-gnu qemu-user
 )
+# Windows: the MinGW-w64 cross compiler, and Wine to run the .exe and its tests.
+packages+=(g++-mingw-w64-x86-64 wine64 wine)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "printable.hpp"
 #include "program_cases.hpp"
@@ -18,7 +20,8 @@ TEST(Program, AnswersEachInputAsExpected) {
     RunOptions options;
     options.input = run.input;
     const RunResult result = run_program(program_command(), options);
-    EXPECT_EQ(result.output, run.expected) << "input: " << printable(run.input);
+    EXPECT_EQ(result.output, expected_output(run.expected, options))
+        << "input: " << printable(run.input);
     EXPECT_EQ(result.exit_status, 0) << "input: " << printable(run.input);
     EXPECT_EQ(result.errors, "") << "input: " << printable(run.input);
   }
@@ -30,39 +33,58 @@ TEST(Program, IgnoresItsCommandLine) {
   RunOptions options;
   options.input = "1 -3 2\n";
   const RunResult result = run_program(command, options);
-  EXPECT_EQ(result.output, kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2"));
+  EXPECT_EQ(result.output,
+            expected_output(kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2"),
+                            options));
   EXPECT_EQ(result.exit_status, 0);
 }
 
 // Standard input that is closed, or cannot be read, ends at the first read.
+// A directory as standard input is POSIX only: Windows opens none as a file.
 TEST(Program, TreatsUnreadableInputAsItsEnd) {
   RunOptions closed;
   closed.input_closed = true;
+  std::vector<RunOptions> unreadable = {closed};
+#if !defined(_WIN32)
   RunOptions directory;
   directory.input_path = "/";
-  for (const RunOptions& options : {closed, directory}) {
+  unreadable.push_back(directory);
+#endif
+  for (const RunOptions& options : unreadable) {
     const RunResult result = run_program(program_command(), options);
-    EXPECT_EQ(result.output, kBanner + kPrompts + kAllZeroReport)
+    EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kAllZeroReport, options))
         << "input: " << (options.input_closed ? "closed" : options.input_path);
     EXPECT_EQ(result.exit_status, 0);
   }
 }
 
 // A failed write is reported on standard error and in the exit status, and
-// the run still ends normally instead of crashing or hanging.
+// the run still ends normally instead of crashing or hanging. Windows has no
+// full device; a closed pipe and a handle opened for reading fail there too.
 TEST(Program, ReportsOutputThatCannotBeWritten) {
-  RunOptions full_device;
-  full_device.output_path = "/dev/full";
   RunOptions closed_pipe;
   closed_pipe.output_limit = 0;
+  const std::string read_only_file = "unwritable-output.txt";
+  std::ofstream(read_only_file) << "";
+  RunOptions read_only;
+  read_only.output_path = read_only_file;
+  read_only.output_read_only = true;
+  std::vector<RunOptions> unwritable = {closed_pipe, read_only};
+#if !defined(_WIN32)
+  RunOptions full_device;
+  full_device.output_path = "/dev/full";
+  unwritable.push_back(full_device);
+#endif
   for (const std::string& answers : {std::string("1 -3 2\n"), std::string("1 0 1\n"), std::string()}) {
-    for (RunOptions options : {full_device, closed_pipe}) {
+    for (RunOptions options : unwritable) {
       options.input = answers;
       const RunResult result = run_program(program_command(), options);
-      const std::string where = options.output_path.empty() ? "closed pipe" : options.output_path;
+      const std::string where = options.output_path.empty() ? "closed pipe"
+                                : options.output_read_only  ? "read-only " + options.output_path
+                                                            : options.output_path;
       EXPECT_EQ(result.signal, 0) << where << ", input: " << printable(answers);
       EXPECT_EQ(result.exit_status, 1) << where << ", input: " << printable(answers);
-      EXPECT_EQ(result.errors, "kwadratowa: writing standard output failed\n")
+      EXPECT_EQ(result.errors, text_mode("kwadratowa: writing standard output failed\n"))
           << where << ", input: " << printable(answers);
     }
   }

@@ -13,6 +13,7 @@ struct RunOptions {
   std::string input_path;            // if set, standard input is this file instead
   bool input_closed = false;         // standard input is not open at all
   std::string output_path;           // if set, standard output goes to this file, not captured
+  bool output_read_only = false;     // output_path is opened for reading only: every write fails
   std::size_t output_limit = std::numeric_limits<std::size_t>::max();  // read end closed after this many bytes
   std::vector<std::string> environment;  // extra NAME=value entries
   std::string working_directory;     // if set, the run starts there
@@ -32,5 +33,20 @@ std::vector<std::string> program_command();
 
 // Runs `command` to its end as set up by `options`.
 RunResult run_program(const std::vector<std::string>& command, const RunOptions& options);
+
+// `text`, whose lines end in "\n", as the program's text-mode streams write
+// it: on Windows each "\n" goes out as CR LF.
+std::string text_mode(const std::string& text);
+
+// Everything a run set up by `options` puts on standard output when the
+// program writes `text`: text_mode(text), then on Windows what the host's
+// PAUSE prints on that kind of standard input. Elsewhere the pause shows
+// nothing when there is no terminal.
+std::string expected_output(const std::string& text, const RunOptions& options);
+
+#if defined(_WIN32)
+// The full path of cmd.exe in the system directory.
+std::string system_command_processor();
+#endif
 
 }  // namespace kwadratowa::testing

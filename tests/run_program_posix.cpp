@@ -116,6 +116,10 @@ std::vector<std::string> program_command() {
   return command;
 }
 
+std::string text_mode(const std::string& text) { return text; }
+
+std::string expected_output(const std::string& text, const RunOptions&) { return text; }
+
 RunResult run_program(const std::vector<std::string>& command, const RunOptions& options) {
   // A program that stops reading early must not take the test down with it.
   signal(SIGPIPE, SIG_IGN);
@@ -142,7 +146,9 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
   int child_input = input_pipe[0];
   if (!options.input_path.empty()) child_input = open_or_die(options.input_path, O_RDONLY);
   int child_output = output_pipe[1];
-  if (!capture_output) child_output = open_or_die(options.output_path, O_WRONLY);
+  if (!capture_output) {
+    child_output = open_or_die(options.output_path, options.output_read_only ? O_RDONLY : O_WRONLY);
+  }
 
   const pid_t child = fork();
   if (child == 0) {
