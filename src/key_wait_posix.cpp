@@ -30,10 +30,10 @@ extern "C" void record_signal(int signal_number) { caught_signal = signal_number
 
 // What the pause changed about signals, to be put back afterwards.
 struct SignalState {
-  sigset_t old_mask;                              // the mask before the pause
+  sigset_t old_mask;                                // the mask before the pause
   struct sigaction old_ending[kEndingSignalCount];  // dispositions of kEndingSignals
-  bool caught[kEndingSignalCount];                // whether the pause installed its handler
-  struct sigaction old_stop;                      // disposition of SIGTSTP
+  bool caught[kEndingSignalCount];                  // whether the pause installed its handler
+  struct sigaction old_stop;                        // disposition of SIGTSTP
 };
 
 int set_terminal(const termios& settings) {
@@ -126,7 +126,8 @@ bool wait_for_input(const SignalState& state) {
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(STDIN_FILENO, &readable);
-  const int ready = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &state.old_mask);
+  const int ready =
+      pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &state.old_mask);
   if (ready > 0) {
     return true;
   }

@@ -55,7 +55,8 @@ TEST(Program, ReportsOutputThatCannotBeWritten) {
   full_device.output_path = "/dev/full";
   RunOptions closed_pipe;
   closed_pipe.output_limit = 0;
-  for (const std::string& answers : {std::string("1 -3 2\n"), std::string("1 0 1\n"), std::string()}) {
+  for (const std::string& answers :
+       {std::string("1 -3 2\n"), std::string("1 0 1\n"), std::string()}) {
     for (RunOptions options : {full_device, closed_pipe}) {
       options.input = answers;
       const RunResult result = run_program(program_command(), options);
