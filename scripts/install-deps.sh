@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake g++ googletest libgtest-dev
+  clang libclang-rt-14-dev time
+  clang-tidy clang-format cppcheck
 )
 
 missing=()

@@ -9,3 +9,20 @@ echo "== Release build"
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
+
+# ---- Hardening ---------------------------------------------------------------
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+cmake --preset asan
+cmake --build --preset asan
+# LeakSanitizer scans the program's memory at exit from a helper that attaches
+# with ptrace. Where ptrace is refused (a container without CAP_SYS_PTRACE, a
+# run under strace or gdb) it ends every run with a fatal error instead, which
+# the program tests would take for the program's own output: there the leak
+# scan is turned off and the rest of ASan and UBSan stays on.
+leak_probe=$(./build/asan/src/kwadratowa </dev/null 2>&1 >/dev/null || true)
+if grep -q 'LeakSanitizer has encountered a fatal error' <<<"$leak_probe"; then
+  echo "LeakSanitizer cannot run here: leak detection off"
+  export ASAN_OPTIONS=detect_leaks=0
+fi
+ctest --preset asan
