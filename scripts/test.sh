@@ -26,3 +26,6 @@ if grep -q 'LeakSanitizer has encountered a fatal error' <<<"$leak_probe"; then
   export ASAN_OPTIONS=detect_leaks=0
 fi
 ctest --preset asan
+
+echo "== Lint"
+bash scripts/lint.sh

@@ -2,12 +2,13 @@
 // and running a program found through PATH would run whatever an attacker put
 // there, so the program waits for the key itself.
 
-#include <errno.h>
-#include <signal.h>
+// sigaction, sigprocmask and sigset_t are POSIX: only <signal.h> declares them.
+#include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string_view>
 
@@ -104,7 +105,8 @@ void release_signals(const SignalState& state) {
 void stop_here(const SignalState& state) {
   struct sigaction ours;
   sigaction(SIGTSTP, &state.old_stop, &ours);
-  raise(SIGTSTP);
+  // raise() fails only for a signal number the system lacks.
+  static_cast<void>(raise(SIGTSTP));
   sigset_t stop_signal;
   sigemptyset(&stop_signal);
   sigaddset(&stop_signal, SIGTSTP);
@@ -117,7 +119,7 @@ void stop_here(const SignalState& state) {
 // Ends the program by `signal_number` as if the pause had never caught it.
 void die_of(int signal_number, const SignalState& state) {
   release_signals(state);
-  raise(signal_number);
+  static_cast<void>(raise(signal_number));
 }
 
 // Waits, with the pause's signals let in, until standard input has a byte or
@@ -166,7 +168,7 @@ int read_one_key(const termios& saved, const SignalState& state) {
 }  // namespace
 
 void wait_for_key(Output& output) {
-  if (!isatty(STDIN_FILENO)) {
+  if (isatty(STDIN_FILENO) == 0) {
     return;  // nobody at a keyboard to wait for
   }
   termios saved;

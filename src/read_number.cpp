@@ -126,7 +126,8 @@ bool read_number(Input& input, double& value) {
     }
   }
   if (ch != EOF) {
-    std::ungetc(ch, input.stream);
+    // Putting back the one character just read cannot fail.
+    static_cast<void>(std::ungetc(ch, input.stream));
   }
 
   // An exponent marker that no digit followed is not part of the number.
