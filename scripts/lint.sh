@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Static checks, failing on any finding: clang-format on src/ and tests/;
-# clang-tidy (checks in .clang-tidy) and cppcheck on src/, both with
+# Static checks, failing on any finding: clang-format on src/, tests/ and
+# fuzz/; clang-tidy (checks in .clang-tidy) and cppcheck on src/, both with
 # the compile commands of the asan build, which is configured if missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +9,7 @@ build=build/asan
 [ -f "$build/compile_commands.json" ] || cmake --preset asan >/dev/null
 
 echo "== clang-format"
-clang-format --dry-run --Werror src/*.cpp src/*.hpp tests/*.cpp tests/*.hpp
+clang-format --dry-run --Werror src/*.cpp src/*.hpp tests/*.cpp tests/*.hpp fuzz/*.cpp
 
 echo "== clang-tidy"
 # Its counts of warnings suppressed in system headers go to standard error:

@@ -27,5 +27,22 @@ if grep -q 'LeakSanitizer has encountered a fatal error' <<<"$leak_probe"; then
 fi
 ctest --preset asan
 
+echo "== Fuzzing"
+cmake --preset fuzz
+cmake --build --preset fuzz
+# Each target starts from the committed seeds and writes what it finds to a
+# scratch corpus under build/, never into the repo. A small ASan quarantine:
+# the default one holds every freed input for so long that a minute of a
+# million runs a second passes libFuzzer's memory limit.
+run_fuzzer() {
+  local name=$1 max_len=$2 work=build/fuzz/work/$1
+  mkdir -p "$work"
+  ASAN_OPTIONS="quarantine_size_mb=32${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    "build/fuzz/fuzz/${name}_fuzzer" -max_total_time=60 -max_len="$max_len" \
+    -print_final_stats=1 -artifact_prefix=build/fuzz/ "$work" "fuzz/corpus/$name"
+}
+run_fuzzer read_number 4096
+run_fuzzer print_number 8
+
 echo "== Lint"
 bash scripts/lint.sh
