@@ -50,7 +50,17 @@ struct ProgramCase {
   std::string expected;  // everything standard output receives
 };
 
+// `text` written `count` times in a row.
+inline std::string repeated(const std::string& text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) {
+    result += text;
+  }
+  return result;
+}
+
 inline const std::vector<ProgramCase>& program_cases() {
+  using namespace std::string_literals;  // "..."s keeps the NUL bytes in a literal
   static const std::vector<ProgramCase> cases = {
       // Two zeros, one zero, none.
       {"1\n-3\n2\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
@@ -117,6 +127,58 @@ inline const std::vector<ProgramCase>& program_cases() {
       // a = 0 is not refused.
       {"0\n2\n1\n", kBanner + kPrompts + report("0", "2", "1", "4", "2", "0", "-inf", "-nan")},
       {"0\n0\n0\n", kBanner + kPrompts + kAllZeroReport},
+
+      // What a hostile or careless user sends.
+      // NUL and 0xFF bytes are characters like any other: no white space, no
+      // part of a number, never the end of the input.
+      {"\0"s + "1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\0-3\n2\n"s, kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1\0"s + "2\n3\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1 -3 2\0\n"s, kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"\xff"s + "1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n\xff-3\n2\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1 -3 2\xff\xff\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\n-3\n\xff", kBanner + kPrompts + report("1", "-3", "0", "9", "3", "0", "0", "3")},
+      {"\xef\xbb\xbf"s + "1\n-3\n2\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\xc2\xa0-3 2\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"\x1b[A1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n-3\n2\n\x1a", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      // Line ends of every system; other white space between the answers.
+      {"1\r-3\r2\r", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\r\n-3\r\n2", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"\r\n\r\n1\r\n\r\n-3\r\n2\r\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\v-3\f2\t", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {std::string(100000, ' ') + "1 -3 2\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      // Thousands of digits on either side of the point.
+      {"0." + std::string(3000, '0') + "1e3001\n-2." + std::string(5000, '9') + "\n1." +
+           std::string(4000, '9') + "\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1" + std::string(3000, '0') + "." + std::string(3000, '0') + "e-3000\n-3\n2\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {repeated("1234567890", 200) + "." + repeated("9876543210", 200) + "e-1999 0 0\n",
+       kBanner + kPrompts + report("1.23457", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1" + std::string(2000, '0') + "\n2\n3\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n0." + std::string(2000, '0') + "1\n3\n",
+       kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      // Exponents far beyond any double, and zeros however they are written.
+      {"1e999999999999999999999\n2\n3\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n1e-999999999999999999999\n3\n",
+       kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"0e999999999999999999999\n2\n1\n",
+       kBanner + kPrompts + report("0", "2", "1", "4", "2", "0", "-inf", "-nan")},
+      {"0e99999\n2\n1\n",
+       kBanner + kPrompts + report("0", "2", "1", "4", "2", "0", "-inf", "-nan")},
+      {"-0\n2\n1\n", kBanner + kPrompts + report("-0", "2", "1", "4", "2", "0", "inf", "-nan")},
+      {"1\n-0\n0\n", kBanner + kPrompts + report("1", "-0", "0", "0", "0", "0", "0", "0")},
+      {"1\n-0.0e-99999\n-0\n",
+       kBanner + kPrompts + report("1", "-0", "-0", "0", "0", "0", "0", "0")},
+      // Signs that make no number, a minus sign that is no ASCII one.
+      {"+-1 2 3\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n--3\n2\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1\n\xe2\x88\x92"s + "3\n2\n",
+       kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
   };
   return cases;
 }

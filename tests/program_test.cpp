@@ -48,6 +48,16 @@ TEST(Program, TreatsUnreadableInputAsItsEnd) {
   }
 }
 
+// Standard input that never ends, all NUL bytes: the first read fails at the
+// first byte, and nothing more is read.
+TEST(Program, StopsReadingEndlessInputAtTheFirstByteThatFitsNoNumber) {
+  RunOptions endless;
+  endless.input_path = "/dev/zero";
+  const RunResult result = run_program(program_command(), endless);
+  EXPECT_EQ(result.output, kBanner + kPrompts + kAllZeroReport) << "input: /dev/zero";
+  EXPECT_EQ(result.exit_status, 0) << "input: /dev/zero";
+}
+
 // A failed write is reported on standard error and in the exit status, and
 // the run still ends normally instead of crashing or hanging.
 TEST(Program, ReportsOutputThatCannotBeWritten) {
