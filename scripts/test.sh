@@ -46,3 +46,6 @@ run_fuzzer print_number 8
 
 echo "== Lint"
 bash scripts/lint.sh
+
+echo "== Huge answers"
+bash scripts/huge-answer.sh build/release/src/kwadratowa
