@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ googletest libgtest-dev libmpfr-dev
   g++-aarch64-linux-gnu qemu-user
+  clang libclang-rt-14-dev time
+  clang-tidy clang-format cppcheck
 )
 # Windows: the MinGW-w64 cross compiler, and Wine to run the .exe and its tests.
 packages+=(g++-mingw-w64-x86-64 wine64 wine)

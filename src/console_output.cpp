@@ -9,7 +9,8 @@ Output standard_output() {
 #if defined(SIGPIPE)
   // A reader that went away must not kill the run: the write fails instead,
   // and the run goes on to its end with exit status 1.
-  std::signal(SIGPIPE, SIG_IGN);
+  // It fails only for a signal number the system lacks.
+  static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
 #endif
   return Output{stdout};
 }
@@ -53,7 +54,8 @@ void flush_output(Output& output) {
 int finish_output(Output& output) {
   flush_output(output);
   if (output.failed) {
-    std::fputs("kwadratowa: writing standard output failed\n", stderr);
+    // Should standard error fail too, the exit status still tells.
+    static_cast<void>(std::fputs("kwadratowa: writing standard output failed\n", stderr));
     return 1;
   }
   return 0;

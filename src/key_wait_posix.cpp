@@ -2,12 +2,13 @@
 // and running a program found through PATH would run whatever an attacker put
 // there, so the program waits for the key itself.
 
-#include <errno.h>
-#include <signal.h>
+// sigaction, sigprocmask and sigset_t are POSIX: only <signal.h> declares them.
+#include <signal.h>  // NOLINT(modernize-deprecated-headers)
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string_view>
 
@@ -30,10 +31,10 @@ extern "C" void record_signal(int signal_number) { caught_signal = signal_number
 
 // What the pause changed about signals, to be put back afterwards.
 struct SignalState {
-  sigset_t old_mask;                              // the mask before the pause
+  sigset_t old_mask;                                // the mask before the pause
   struct sigaction old_ending[kEndingSignalCount];  // dispositions of kEndingSignals
-  bool caught[kEndingSignalCount];                // whether the pause installed its handler
-  struct sigaction old_stop;                      // disposition of SIGTSTP
+  bool caught[kEndingSignalCount];                  // whether the pause installed its handler
+  struct sigaction old_stop;                        // disposition of SIGTSTP
 };
 
 int set_terminal(const termios& settings) {
@@ -104,7 +105,8 @@ void release_signals(const SignalState& state) {
 void stop_here(const SignalState& state) {
   struct sigaction ours;
   sigaction(SIGTSTP, &state.old_stop, &ours);
-  raise(SIGTSTP);
+  // raise() fails only for a signal number the system lacks.
+  static_cast<void>(raise(SIGTSTP));
   sigset_t stop_signal;
   sigemptyset(&stop_signal);
   sigaddset(&stop_signal, SIGTSTP);
@@ -117,7 +119,7 @@ void stop_here(const SignalState& state) {
 // Ends the program by `signal_number` as if the pause had never caught it.
 void die_of(int signal_number, const SignalState& state) {
   release_signals(state);
-  raise(signal_number);
+  static_cast<void>(raise(signal_number));
 }
 
 // Waits, with the pause's signals let in, until standard input has a byte or
@@ -126,7 +128,8 @@ bool wait_for_input(const SignalState& state) {
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(STDIN_FILENO, &readable);
-  const int ready = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &state.old_mask);
+  const int ready =
+      pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &state.old_mask);
   if (ready > 0) {
     return true;
   }
@@ -165,7 +168,7 @@ int read_one_key(const termios& saved, const SignalState& state) {
 }  // namespace
 
 void wait_for_key(Output& output) {
-  if (!isatty(STDIN_FILENO)) {
+  if (isatty(STDIN_FILENO) == 0) {
     return;  // nobody at a keyboard to wait for
   }
   termios saved;

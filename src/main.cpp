@@ -20,9 +20,14 @@ int main() {
   Output output = standard_output();
   Input input = standard_input(output);
 
-  double a = 0, b = 0, c = 0;
-  double delta = 0, sqrtDelta = 0;
-  double x0 = 0, x1 = 0, x2 = 0;
+  double a = 0;
+  double b = 0;
+  double c = 0;
+  double delta = 0;
+  double sqrtDelta = 0;
+  double x0 = 0;
+  double x1 = 0;
+  double x2 = 0;
 
   write_text(output, "Funkcja kwadratowa:");
   write_text(output, "\n");

@@ -126,7 +126,8 @@ bool read_number(Input& input, double& value) {
     }
   }
   if (ch != EOF) {
-    std::ungetc(ch, input.stream);
+    // Putting back the one character just read cannot fail.
+    static_cast<void>(std::ungetc(ch, input.stream));
   }
 
   // An exponent marker that no digit followed is not part of the number.
@@ -140,6 +141,21 @@ bool read_number(Input& input, double& value) {
   return true;
 }
 
+// Why this gives what converting the whole typed text would, in memory that
+// does not grow with the answer:
+// - Leading zeros and the point only move `point`. A double, or a point
+//   halfway between two, has at most 767 significant digits, so none lies
+//   strictly between the first 800 digits and those digits plus one unit in
+//   the last place: only whether a dropped digit is non-zero decides the
+//   rounding, and the 1 appended for it keeps the same side of every such
+//   point.
+// - `point` moves by at most one per digit taken, so it saturates only for
+//   an answer of 10^15 characters or more. A saturated exponent (10^15 or
+//   beyond as written) leaves the scale past 400 with the written sign for
+//   any answer shorter than 10^15 - 400 characters, and so does the true
+//   one: both out of range.
+// - Past 400 either way the whole text is out of range too: at least 10^400,
+//   or below 10^-400, which rounds to zero.
 bool convert_number(const DecimalNumber& number, double& value) {
   if (!number.any_digit) {
     return false;

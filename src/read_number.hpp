@@ -35,12 +35,12 @@ inline constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
 
 // A number as the reader takes it, in bounded space whatever its length.
 struct DecimalNumber {
-  bool negative = false;         // a minus sign came first
-  bool any_digit = false;        // at least one digit of the significand was taken
-  char digits[kDigitBudget];     // significant digits '0'..'9', leading zeros dropped
-  int count = 0;                 // how many of `digits` are in use
-  bool truncated = false;        // a non-zero digit fell beyond the budget
-  std::int64_t point = 0;        // the value is 0.digits times 10^point (saturated)
+  bool negative = false;           // a minus sign came first
+  bool any_digit = false;          // at least one digit of the significand was taken
+  char digits[kDigitBudget];       // significant digits '0'..'9', leading zeros dropped
+  int count = 0;                   // how many of `digits` are in use
+  bool truncated = false;          // a non-zero digit fell beyond the budget
+  std::int64_t point = 0;          // the value is 0.digits times 10^point (saturated)
   bool exponent_negative = false;  // the exponent marker was followed by a minus
   std::int64_t exponent = 0;       // the written exponent's magnitude (saturated)
 };

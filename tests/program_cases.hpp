@@ -26,13 +26,19 @@ inline const std::string kNoZeros = "\nDelta mniejsza niz 0, brak miejsc zerowyc
 inline std::string report(const std::string& a, const std::string& b, const std::string& c,
                           const std::string& delta, const std::string& sqrt_delta,
                           const std::string& x0, const std::string& x1, const std::string& x2) {
-  return "\nWartosci wspolczynnikow:\n"
-         "a: " + a + "\nb: " + b + "\nc: " + c + "\n"
-         "\n"
-         "Delta: " + delta + "\nPierwiastek z delty: " + sqrt_delta + "\n"
-         "\n"
-         "Miejsca zerowe:\n"
-         "x0: " + x0 + "\nx1: " + x1 + "\nx2: " + x2 + "\n";
+  std::string text = "\nWartosci wspolczynnikow:\n";
+  text += "a: " + a + "\n";
+  text += "b: " + b + "\n";
+  text += "c: " + c + "\n";
+  text += "\n";
+  text += "Delta: " + delta + "\n";
+  text += "Pierwiastek z delty: " + sqrt_delta + "\n";
+  text += "\n";
+  text += "Miejsca zerowe:\n";
+  text += "x0: " + x0 + "\n";
+  text += "x1: " + x1 + "\n";
+  text += "x2: " + x2 + "\n";
+  return text;
 }
 
 // What three failed or missing reads leave: all zero, and x0 = -0 / 0.
@@ -44,7 +50,17 @@ struct ProgramCase {
   std::string expected;  // everything standard output receives
 };
 
+// `text` written `count` times in a row.
+inline std::string repeated(const std::string& text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) {
+    result += text;
+  }
+  return result;
+}
+
 inline const std::vector<ProgramCase>& program_cases() {
+  using namespace std::string_literals;  // "..."s keeps the NUL bytes in a literal
   static const std::vector<ProgramCase> cases = {
       // Two zeros, one zero, none.
       {"1\n-3\n2\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
@@ -55,13 +71,15 @@ inline const std::vector<ProgramCase>& program_cases() {
 
       // How the answers are typed.
       {"1 -3 2\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {"\n\n1\n\n \t-3\n\n2\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"\n\n1\n\n \t-3\n\n2\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
       {"1\r\n-3\r\n2\r\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
       {"+1\n-3e0\n.2e1\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
       {"1e\n-3E+\n2.\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
       {"1.2.3\n", kBanner + kPrompts + report("1.2", "0.3", "0", "0.09", "0.3", "0", "-0.25", "0")},
-      {"1e2.5\n-3\n", kBanner + kPrompts + report("100", "0.5", "-3", "1200.25", "34.6446", "0",
-                                                 "-0.175723", "0.170723")},
+      {"1e2.5\n-3\n",
+       kBanner + kPrompts +
+           report("100", "0.5", "-3", "1200.25", "34.6446", "0", "-0.175723", "0.170723")},
       {"1-2\n1\n", kBanner + kPrompts + report("1", "-2", "1", "0", "0", "1", "0", "0")},
 
       // Failed reads leave their coefficient and every later one at 0.
@@ -84,19 +102,20 @@ inline const std::vector<ProgramCase>& program_cases() {
       // The extended intermediates decide the outcome.
       {"1\n0.6\n0.09\n", kBanner + kPrompts + kNoZeros},
       {"1\n0.2\n0.01\n",
-       kBanner + kPrompts + report("1", "0.2", "0.01", "3.60836e-18", "1.89957e-09", "0", "-0.1",
-                                   "-0.1")},
+       kBanner + kPrompts +
+           report("1", "0.2", "0.01", "3.60836e-18", "1.89957e-09", "0", "-0.1", "-0.1")},
       {"1\n4.2\n4.41\n",
-       kBanner + kPrompts + report("1", "4.2", "4.41", "9.22873e-16", "3.03788e-08", "0", "-2.1",
-                                   "-2.1")},
+       kBanner + kPrompts +
+           report("1", "4.2", "4.41", "9.22873e-16", "3.03788e-08", "0", "-2.1", "-2.1")},
       {"0.25\n134217729\n18014398777917440\n",
-       kBanner + kPrompts + report("0.25", "1.34218e+08", "1.80144e+16", "1", "1", "0",
-                                   "-2.68435e+08", "-2.68435e+08")},
+       kBanner + kPrompts +
+           report("0.25", "1.34218e+08", "1.80144e+16", "1", "1", "0", "-2.68435e+08",
+                  "-2.68435e+08")},
 
       // Beyond the double range in the middle of a formula, or at its store.
       {"1e154\n1.5e154\n5e153\n",
-       kBanner + kPrompts + report("1e+154", "1.5e+154", "5e+153", "2.5e+307", "5e+153", "0", "-1",
-                                   "-0.5")},
+       kBanner + kPrompts +
+           report("1e+154", "1.5e+154", "5e+153", "2.5e+307", "5e+153", "0", "-1", "-0.5")},
       {"1e200\n1e200\n1e200\n", kBanner + kPrompts + kNoZeros},
       {"1e200\n2e200\n1e200\n",
        kBanner + kPrompts + report("1e+200", "2e+200", "1e+200", "0", "0", "-1", "0", "0")},
@@ -108,6 +127,58 @@ inline const std::vector<ProgramCase>& program_cases() {
       // a = 0 is not refused.
       {"0\n2\n1\n", kBanner + kPrompts + report("0", "2", "1", "4", "2", "0", "-inf", "-nan")},
       {"0\n0\n0\n", kBanner + kPrompts + kAllZeroReport},
+
+      // What a hostile or careless user sends.
+      // NUL and 0xFF bytes are characters like any other: no white space, no
+      // part of a number, never the end of the input.
+      {"\0"s + "1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\0-3\n2\n"s, kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1\0"s + "2\n3\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1 -3 2\0\n"s, kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"\xff"s + "1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n\xff-3\n2\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1 -3 2\xff\xff\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\n-3\n\xff", kBanner + kPrompts + report("1", "-3", "0", "9", "3", "0", "0", "3")},
+      {"\xef\xbb\xbf"s + "1\n-3\n2\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\xc2\xa0-3 2\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"\x1b[A1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n-3\n2\n\x1a", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      // Line ends of every system; other white space between the answers.
+      {"1\r-3\r2\r", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\r\n-3\r\n2", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"\r\n\r\n1\r\n\r\n-3\r\n2\r\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\v-3\f2\t", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {std::string(100000, ' ') + "1 -3 2\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      // Thousands of digits on either side of the point.
+      {"0." + std::string(3000, '0') + "1e3001\n-2." + std::string(5000, '9') + "\n1." +
+           std::string(4000, '9') + "\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1" + std::string(3000, '0') + "." + std::string(3000, '0') + "e-3000\n-3\n2\n",
+       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {repeated("1234567890", 200) + "." + repeated("9876543210", 200) + "e-1999 0 0\n",
+       kBanner + kPrompts + report("1.23457", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1" + std::string(2000, '0') + "\n2\n3\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n0." + std::string(2000, '0') + "1\n3\n",
+       kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      // Exponents far beyond any double, and zeros however they are written.
+      {"1e999999999999999999999\n2\n3\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n1e-999999999999999999999\n3\n",
+       kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"0e999999999999999999999\n2\n1\n",
+       kBanner + kPrompts + report("0", "2", "1", "4", "2", "0", "-inf", "-nan")},
+      {"0e99999\n2\n1\n",
+       kBanner + kPrompts + report("0", "2", "1", "4", "2", "0", "-inf", "-nan")},
+      {"-0\n2\n1\n", kBanner + kPrompts + report("-0", "2", "1", "4", "2", "0", "inf", "-nan")},
+      {"1\n-0\n0\n", kBanner + kPrompts + report("1", "-0", "0", "0", "0", "0", "0", "0")},
+      {"1\n-0.0e-99999\n-0\n",
+       kBanner + kPrompts + report("1", "-0", "-0", "0", "0", "0", "0", "0")},
+      // Signs that make no number, a minus sign that is no ASCII one.
+      {"+-1 2 3\n", kBanner + kPrompts + kAllZeroReport},
+      {"1\n--3\n2\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
+      {"1\n\xe2\x88\x92"s + "3\n2\n",
+       kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
   };
   return cases;
 }

@@ -58,6 +58,18 @@ TEST(Program, TreatsUnreadableInputAsItsEnd) {
   }
 }
 
+#if !defined(_WIN32)
+// Standard input that never ends, all NUL bytes: the first read fails at the
+// first byte, and nothing more is read.
+TEST(Program, StopsReadingEndlessInputAtTheFirstByteThatFitsNoNumber) {
+  RunOptions endless;
+  endless.input_path = "/dev/zero";
+  const RunResult result = run_program(program_command(), endless);
+  EXPECT_EQ(result.output, kBanner + kPrompts + kAllZeroReport) << "input: /dev/zero";
+  EXPECT_EQ(result.exit_status, 0) << "input: /dev/zero";
+}
+#endif
+
 // A failed write is reported on standard error and in the exit status, and
 // the run still ends normally instead of crashing or hanging. Windows has no
 // full device; a closed pipe and a handle opened for reading fail there too.
@@ -75,7 +87,8 @@ TEST(Program, ReportsOutputThatCannotBeWritten) {
   full_device.output_path = "/dev/full";
   unwritable.push_back(full_device);
 #endif
-  for (const std::string& answers : {std::string("1 -3 2\n"), std::string("1 0 1\n"), std::string()}) {
+  for (const std::string& answers :
+       {std::string("1 -3 2\n"), std::string("1 0 1\n"), std::string()}) {
     for (RunOptions options : unwritable) {
       options.input = answers;
       const RunResult result = run_program(program_command(), options);

@@ -113,8 +113,8 @@ TEST(ReadNumber, TakesTheLongestRunThatContinuesANumber) {
 
 TEST(ReadNumber, ANumberThatTheEndOfInputFollowsIsStillRead) {
   const std::vector<ReadCase> cases = {
-      {"5", true, 5, ""},     {"-2.5e1", true, -25, ""}, {"1e", true, 1, ""},
-      {"  7.", true, 7, ""},  {"-", false, 0, ""},       {"", false, 0, ""},
+      {"5", true, 5, ""},      {"-2.5e1", true, -25, ""}, {"1e", true, 1, ""},
+      {"  7.", true, 7, ""},   {"-", false, 0, ""},       {"", false, 0, ""},
       {" \n\n", false, 0, ""}, {"1e999", false, 0, ""},
   };
   for (const ReadCase& test : cases) {
@@ -127,9 +127,9 @@ TEST(ReadNumber, ANumberThatTheEndOfInputFollowsIsStillRead) {
 
 // Three reads in a row, as a run makes them.
 struct ThreeReads {
-  std::string typed;          // everything standard input delivers
-  std::vector<double> values; // a, b and c afterwards
-  std::string left;           // what the third read left in the input
+  std::string typed;           // everything standard input delivers
+  std::vector<double> values;  // a, b and c afterwards
+  std::string left;            // what the third read left in the input
 };
 
 TEST(ReadNumber, AFailedOrEndedInputStaysSoForEveryLaterRead) {

@@ -9,22 +9,23 @@ namespace kwadratowa::testing {
 
 // How a run of the program is set up.
 struct RunOptions {
-  std::string input;                 // bytes fed to standard input through a pipe
-  std::string input_path;            // if set, standard input is this file instead
-  bool input_closed = false;         // standard input is not open at all
-  std::string output_path;           // if set, standard output goes to this file, not captured
-  bool output_read_only = false;     // output_path is opened for reading only: every write fails
-  std::size_t output_limit = std::numeric_limits<std::size_t>::max();  // read end closed after this many bytes
-  std::vector<std::string> environment;  // extra NAME=value entries
-  std::string working_directory;     // if set, the run starts there
+  std::string input;              // bytes fed to standard input through a pipe
+  std::string input_path;         // if set, standard input is this file instead
+  bool input_closed = false;      // standard input is not open at all
+  std::string output_path;        // if set, standard output goes to this file, not captured
+  bool output_read_only = false;  // output_path is opened for reading only: every write fails
+  std::size_t output_limit =
+      std::numeric_limits<std::size_t>::max();  // read end closed after this many bytes
+  std::vector<std::string> environment;         // extra NAME=value entries
+  std::string working_directory;                // if set, the run starts there
 };
 
 // What a run of the program did.
 struct RunResult {
-  std::string output;      // everything it wrote to standard output
-  std::string errors;      // everything it wrote to standard error
-  int exit_status = -1;    // its exit status, or -1 when a signal ended it
-  int signal = 0;          // the signal that ended it, 0 when it exited
+  std::string output;    // everything it wrote to standard output
+  std::string errors;    // everything it wrote to standard error
+  int exit_status = -1;  // its exit status, or -1 when a signal ended it
+  int signal = 0;        // the signal that ended it, 0 when it exited
 };
 
 // The command that runs the built program, behind the emulator where the

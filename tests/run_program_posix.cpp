@@ -183,11 +183,11 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
       result.errors += "[test harness: the program hung and was killed]";
       break;
     }
-    pollfd watched[3] = {{to_child, POLLOUT, 0}, {from_output, POLLIN, 0}, {from_errors, POLLIN, 0}};
+    pollfd watched[3] = {
+        {to_child, POLLOUT, 0}, {from_output, POLLIN, 0}, {from_errors, POLLIN, 0}};
     if (poll(watched, 3, 1000) < 0 && errno != EINTR) break;
     if (to_child >= 0 && (watched[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t count =
-          write(to_child, options.input.data() + fed, options.input.size() - fed);
+      const ssize_t count = write(to_child, options.input.data() + fed, options.input.size() - fed);
       if (count > 0) fed += static_cast<std::size_t>(count);
       if ((count < 0 && errno != EAGAIN && errno != EINTR) || fed == options.input.size()) {
         close(to_child);

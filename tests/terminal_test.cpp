@@ -3,6 +3,7 @@
 // foreground, keys typed on the other side, the screen read back.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -12,8 +13,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -64,7 +63,8 @@ struct TerminalRun {
 
 // In the stand-in shell: runs the program in the foreground, waits for it
 // through stops, and exits with its status (128 + signal when one ended it).
-[[noreturn]] void be_the_shell(int terminal, int report_pid, const std::vector<std::string>& command,
+[[noreturn]] void be_the_shell(int terminal, int report_pid,
+                               const std::vector<std::string>& command,
                                const std::vector<std::string>& environment,
                                const std::string& directory) {
   setsid();
@@ -140,7 +140,7 @@ char state_of(pid_t pid) {
   std::getline(stat, line);
   const std::size_t after_name = line.rfind(')');
   return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
-                                                                           : line[after_name + 2];
+                                                                          : line[after_name + 2];
 }
 
 bool eventually(const std::function<bool()>& condition) {
@@ -264,8 +264,8 @@ TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
       {SIGINT, "\x03"}, {SIGQUIT, "\x1c"}, {SIGINT, ""}, {SIGTERM, ""}, {SIGHUP, ""},
   };
   for (const SignalCase& test : cases) {
-    const std::string name = std::string(strsignal(test.signal_number)) +
-                             (test.keys.empty() ? " sent" : " typed");
+    const std::string name =
+        std::string(strsignal(test.signal_number)) + (test.keys.empty() ? " sent" : " typed");
     TerminalRun run;
     start_on_terminal(run);
     ASSERT_GT(run.program, 0) << name;

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Streams answers of 128 MiB and 1 GiB through a pipe into the built program
+# and prints, for each, the time it took and its peak memory. The reader keeps
+# a bounded prefix of every number, so the time must grow with the length and
+# the memory must not: each run checks the printed report, and fails above
+# 8 MiB peak resident memory. Time is printed only, never judged.
+#
+# Usage: scripts/huge-answer.sh [path to the built program]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program=${1:-build/release/src/kwadratowa}
+memory_limit_kib=8192
+
+banner_and_prompts='Funkcja kwadratowa:
+y = a * x ^ 2 + b * x + c
+
+Wartosci wspolczynnikow w formacie (-)x.x
+
+Podaj wspolczynnik a: Podaj wspolczynnik b: Podaj wspolczynnik c: '
+
+# The report for the given printed values of a b c delta sqrt(delta) x0 x1 x2.
+report() {
+  printf '%s\n' "$banner_and_prompts" 'Wartosci wspolczynnikow:' "a: $1" "b: $2" "c: $3" '' \
+    "Delta: $4" "Pierwiastek z delty: $5" '' 'Miejsca zerowe:' "x0: $6" "x1: $7" "x2: $8"
+}
+
+# `count` copies of the character `digit`, streamed.
+repeat_digit() {
+  head -c "$1" /dev/zero | tr '\0' "$2"
+}
+
+# One run: the answer's bytes come from the named function, the report is
+# compared with the expected one, the figures are printed.
+measure() {
+  local name=$1 size=$2 expected=$3 figures output
+  figures=$(mktemp)
+  output=$(mktemp)
+  "answer_$name" "$size" | /usr/bin/time -f '%e %U %S %M' -o "$figures" "$program" >"$output"
+  local elapsed user system peak_kib
+  read -r elapsed user system peak_kib <"$figures"
+  local cpu_ns_per_byte
+  cpu_ns_per_byte=$(awk -v u="$user" -v s="$system" -v n="$size" 'BEGIN { printf "%.2f", (u + s) * 1e9 / n }')
+  printf '%-28s %5d MiB  elapsed %6.2f s  cpu %6.2f s  %5s ns/byte  peak %6d KiB\n' \
+    "$name" $((size / 1048576)) "$elapsed" "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
+    "$cpu_ns_per_byte" "$peak_kib"
+  local failed=0
+  if ! diff -u <(printf '%s\n' "$expected") "$output" >/dev/null; then
+    echo "  WRONG REPORT for $name ($size digits):"
+    diff -u <(printf '%s\n' "$expected") "$output" | head -20
+    failed=1
+  fi
+  if [ "$peak_kib" -gt "$memory_limit_kib" ]; then
+    echo "  TOO MUCH MEMORY for $name: $peak_kib KiB, limit $memory_limit_kib KiB"
+    failed=1
+  fi
+  rm -f "$figures" "$output"
+  return "$failed"
+}
+
+# "0." and then only zeros: a = 0, and the next two answers are read after it.
+answer_zeros_after_point() {
+  printf '0.'
+  repeat_digit "$1" 0
+  printf '\n2\n3\n'
+}
+
+# A 1, zeros, and an exponent that brings it back to exactly 1.
+answer_digits_then_exponent() {
+  printf '1'
+  repeat_digit "$1" 0
+  printf 'e-%d\n-3\n2\n' "$1"
+}
+
+# A 1 and then more digits than any double has: out of range, so a fails and
+# b and c are never read.
+answer_digits_out_of_range() {
+  printf '1'
+  repeat_digit "$1" 7
+  printf '\n2\n3\n'
+}
+
+[ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
+echo "Huge answers through a pipe into $program (memory limit $memory_limit_kib KiB):"
+status=0
+for size in 134217728 1073741824; do
+  measure zeros_after_point "$size" "$(report 0 2 3 4 2 0 -inf -nan)" || status=1
+  measure digits_then_exponent "$size" "$(report 1 -3 2 1 1 0 1 2)" || status=1
+  measure digits_out_of_range "$size" "$(report 0 0 0 0 0 -nan 0 0)" || status=1
+done
+exit "$status"
