@@ -405,6 +405,10 @@ TEST(SoftVsX87, OperationsOnCraftedExtendedOperands) {
   }
 }
 
+// The binary exponent of a finite non-zero x; 0 for zeros, infinities and
+// NaNs, whose ilogb() is INT_MIN or INT_MAX.
+int exponent_or_zero(double x) { return std::isfinite(x) && x != 0 ? std::ilogb(x) : 0; }
+
 // Pairs of random doubles, half of them with nearby exponents so that sums
 // and differences overlap and round.
 TEST(SoftVsX87, OperationsOnRandomDoubles) {
@@ -413,7 +417,7 @@ TEST(SoftVsX87, OperationsOnRandomDoubles) {
     const double x = source.any();
     const double y = (i % 2 == 0)
                          ? source.any()
-                         : source.signed_with_exponent(std::ilogb(x) - source.between(0, 70));
+                         : source.signed_with_exponent(exponent_or_zero(x) - source.between(0, 70));
     for (char op : kOps) {
       expect_same_operation(Operand{x, 0, 0}, op, Operand{y, 0, 0});
     }
