@@ -29,7 +29,9 @@ using kwadratowa_test::describe;
 using kwadratowa_test::hex;
 using kwadratowa_test::Operand;
 using kwadratowa_test::OperandSource;
+using kwadratowa_test::Outcome;
 using kwadratowa_test::same;
+using kwadratowa_test::solve;
 using kwadratowa_test::Triple;
 
 constexpr mpfr_prec_t kPrecision = 64;
@@ -242,43 +244,23 @@ TEST_F(MpfrTest, OperationsOnRandomFullSignificands) {
 // ---------------------------------------------------------------------------
 // Whole formulas.
 
-struct Results {
-  double delta;
-  double x1;
-  double x2;
-  double x0;
-};
-
-template <typename X>
-Results solve(const Triple& t, double sqrt_delta) {
-  return Results{kwadratowa::discriminant<X>(t.a, t.b, t.c),
-                 kwadratowa::zero_minus_root<X>(t.a, t.b, sqrt_delta),
-                 kwadratowa::zero_plus_root<X>(t.a, t.b, sqrt_delta),
-                 kwadratowa::single_zero<X>(t.a, t.b)};
-}
-
-void expect_results_agree(const char* who, const Triple& t, double sqrt_delta,
-                          const Results& oracle, const Results& value) {
+void expect_results_agree(const char* who, const Triple& t, const Outcome& oracle,
+                          const Outcome& value) {
   const char* names[] = {"discriminant", "zero_minus_root", "zero_plus_root", "single_zero"};
   const double oracles[] = {oracle.delta, oracle.x1, oracle.x2, oracle.x0};
   const double values[] = {value.delta, value.x1, value.x2, value.x0};
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(agrees_with_oracle(oracles[i], values[i]))
-        << names[i] << " " << hex(t) << " sqrtDelta=" << hex(sqrt_delta) << ": MPFR "
+        << names[i] << " " << hex(t) << " sqrtDelta=" << hex(oracle.sqrt_delta) << ": MPFR "
         << hex(oracles[i]) << ", " << who << " " << hex(values[i]);
   }
 }
 
 void expect_formulas_agree(const Triple& t) {
-  const double sqrt_delta = std::sqrt(kwadratowa::discriminant<Mpfr64>(t.a, t.b, t.c));
-  const Results oracle = solve<Mpfr64>(t, sqrt_delta);
-  expect_results_agree("soft", t, sqrt_delta, oracle, solve<SoftExtended>(t, sqrt_delta));
+  const Outcome oracle = solve<Mpfr64>(t);
+  expect_results_agree("soft", t, oracle, solve<SoftExtended>(t));
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
-  volatile double a = t.a;
-  volatile double b = t.b;
-  volatile double c = t.c;
-  volatile double root = sqrt_delta;
-  expect_results_agree("x87", t, sqrt_delta, oracle, solve<long double>(Triple{a, b, c}, root));
+  expect_results_agree("x87", t, oracle, solve<long double>(t));
 #endif
 }
 

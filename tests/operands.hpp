@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "extended.hpp"
+#include "quadratic.hpp"
+
 namespace kwadratowa_test {
 
 struct Triple {
@@ -300,5 +303,35 @@ class OperandSource {
 
   std::mt19937_64 engine_;
 };
+
+// Reads a value through a volatile, so the compiler must compute with it at run time.
+inline double launder(double value) {
+  volatile double stored = value;
+  return stored;
+}
+
+// Every formula for one triple, in the extended type X, whatever the sign of
+// the discriminant: the program itself uses x1 and x2 only when it is
+// positive, and x0 only when it is zero.
+struct Outcome {
+  double delta;       // discriminant()
+  double sqrt_delta;  // std::sqrt(delta) in double, as the program computes it
+  double x1;          // zero_minus_root()
+  double x2;          // zero_plus_root()
+  double x0;          // single_zero()
+};
+
+template <typename X>
+Outcome solve(const Triple& t) {
+  const double a = launder(t.a);
+  const double b = launder(t.b);
+  const double c = launder(t.c);
+  Outcome outcome{kwadratowa::discriminant<X>(a, b, c), 0, 0, 0, 0};
+  outcome.sqrt_delta = std::sqrt(outcome.delta);
+  outcome.x1 = kwadratowa::zero_minus_root<X>(a, b, outcome.sqrt_delta);
+  outcome.x2 = kwadratowa::zero_plus_root<X>(a, b, outcome.sqrt_delta);
+  outcome.x0 = kwadratowa::single_zero<X>(a, b);
+  return outcome;
+}
 
 }  // namespace kwadratowa_test

@@ -27,6 +27,9 @@ namespace {
 
 using kwadratowa::SoftExtended;
 using kwadratowa_test::hex;
+using kwadratowa_test::launder;
+using Results = kwadratowa_test::Outcome;
+using kwadratowa_test::solve;
 using kwadratowa_test::Triple;
 
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
@@ -34,34 +37,6 @@ constexpr bool kHaveX87 = true;
 #else
 constexpr bool kHaveX87 = false;
 #endif
-
-double launder(double value) {
-  volatile double stored = value;
-  return stored;
-}
-
-// The four formulas for one triple; sqrtDelta as the program computes it.
-struct Results {
-  double delta;
-  double sqrt_delta;  // std::sqrt(delta) in double, as the program computes it
-  double x1;
-  double x2;
-  double x0;
-};
-
-template <typename X>
-Results solve(const Triple& t) {
-  const double a = launder(t.a);
-  const double b = launder(t.b);
-  const double c = launder(t.c);
-  Results results{kwadratowa::discriminant<X>(a, b, c), 0, 0, 0, 0};
-  results.sqrt_delta = std::sqrt(results.delta);
-  const double sqrt_delta = results.sqrt_delta;
-  results.x1 = kwadratowa::zero_minus_root<X>(a, b, sqrt_delta);
-  results.x2 = kwadratowa::zero_plus_root<X>(a, b, sqrt_delta);
-  results.x0 = kwadratowa::single_zero<X>(a, b);
-  return results;
-}
 
 bool same_results(const Results& x, const Results& y) {
   using kwadratowa_test::same;

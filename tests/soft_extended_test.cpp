@@ -30,45 +30,20 @@ using kwadratowa_test::crafted_doubles;
 using kwadratowa_test::describe;
 using kwadratowa_test::double_from_bits;
 using kwadratowa_test::hex;
+using kwadratowa_test::launder;
 using kwadratowa_test::Operand;
 using kwadratowa_test::OperandSource;
+using kwadratowa_test::Outcome;
 using kwadratowa_test::same;
+using kwadratowa_test::solve;
 using kwadratowa_test::Triple;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // The x87 default NaN stored to double: sign set, quiet, zero payload.
 const double kDefaultNan = double_from_bits(0xFFF8000000000000ULL);
 
-// Reads a value through a volatile, so the compiler must compute with it at run time.
-double launder(double value) {
-  volatile double stored = value;
-  return stored;
-}
-
 // ---------------------------------------------------------------------------
 // Edge triples with known results
-
-// What the program computes for one triple: the discriminant, then the two
-// zeros when it is positive or the single zero when it is zero.
-struct Outcome {
-  double delta;
-  double x1;
-  double x2;
-  double x0;
-};
-
-template <typename X>
-Outcome solve(const Triple& t) {
-  const double a = launder(t.a);
-  const double b = launder(t.b);
-  const double c = launder(t.c);
-  Outcome outcome{kwadratowa::discriminant<X>(a, b, c), 0, 0, 0};
-  const double sqrt_delta = std::sqrt(outcome.delta);
-  outcome.x1 = kwadratowa::zero_minus_root<X>(a, b, sqrt_delta);
-  outcome.x2 = kwadratowa::zero_plus_root<X>(a, b, sqrt_delta);
-  outcome.x0 = kwadratowa::single_zero<X>(a, b);
-  return outcome;
-}
 
 enum class Check { exact, about, skip };
 
