@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -202,6 +203,10 @@ TEST(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
     const std::string path = std::string(directory) + "/" + name;
     std::ofstream(path) << "#!/bin/sh\ntouch '" << marker << "'\n";
     chmod(path.c_str(), 0755);
+    // Run once here, it leaves the marker: its absence later means something.
+    run_program({path}, RunOptions{});
+    ASSERT_EQ(access(marker.c_str(), F_OK), 0) << path << " left no marker";
+    std::filesystem::remove(marker);
   }
 
   TerminalRun run;
@@ -228,6 +233,7 @@ TEST(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
                                   "2\n" + kReport + kPausePrompt + "\n"));
   expect_same_settings(before, settings_of(run), "after the key");
   EXPECT_NE(access(marker.c_str(), F_OK), 0) << "a PAUSE program was run";
+  std::filesystem::remove_all(directory);
 }
 
 TEST(Terminal, AnswersOnOneLineAndDiscardsKeysTypedBeforeThePause) {
