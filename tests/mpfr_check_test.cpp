@@ -26,10 +26,13 @@ namespace {
 using kwadratowa::SoftExtended;
 using kwadratowa_test::crafted_doubles;
 using kwadratowa_test::describe;
+using kwadratowa_test::for_each_operation;
 using kwadratowa_test::hex;
+using kwadratowa_test::kOperations;
 using kwadratowa_test::Operand;
 using kwadratowa_test::OperandSource;
 using kwadratowa_test::Outcome;
+using kwadratowa_test::plain_operands;
 using kwadratowa_test::same;
 using kwadratowa_test::solve;
 using kwadratowa_test::Triple;
@@ -198,28 +201,12 @@ void expect_operation_agrees(const Operand& left, char op, const Operand& right)
       << ", soft " << text_of(soft.get());
 }
 
-constexpr char kOps[] = {'+', '-', '*', '/'};
-
 TEST_F(MpfrTest, OperationsOnCraftedDoubles) {
-  const std::vector<double> values = crafted_doubles();
-  for (double x : values) {
-    for (double y : values) {
-      for (char op : kOps) {
-        expect_operation_agrees(Operand{x, 0, 0}, op, Operand{y, 0, 0});
-      }
-    }
-  }
+  for_each_operation(plain_operands(crafted_doubles()), expect_operation_agrees);
 }
 
 TEST_F(MpfrTest, OperationsOnCraftedExtendedOperands) {
-  const std::vector<Operand> operands = kwadratowa_test::crafted_operands();
-  for (const Operand& left : operands) {
-    for (const Operand& right : operands) {
-      for (char op : kOps) {
-        expect_operation_agrees(left, op, right);
-      }
-    }
-  }
+  for_each_operation(kwadratowa_test::crafted_operands(), expect_operation_agrees);
 }
 
 TEST_F(MpfrTest, OperationsOnRandomFullSignificands) {
@@ -235,7 +222,7 @@ TEST_F(MpfrTest, OperationsOnRandomFullSignificands) {
         (i % 2 == 0) ? source.between(-2000, 2000) : left_exp - source.between(0, 130);
     const Operand left = full_operand(left_exp);
     const Operand right = full_operand(right_exp);
-    for (char op : kOps) {
+    for (const char op : kOperations) {
       expect_operation_agrees(left, op, right);
     }
   }

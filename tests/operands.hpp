@@ -105,6 +105,31 @@ struct Operand {
   double y;
 };
 
+// The four operations of the formulas, by their symbols.
+inline constexpr char kOperations[] = {'+', '-', '*', '/'};
+
+// Doubles as operands that are used as they are.
+inline std::vector<Operand> plain_operands(const std::vector<double>& values) {
+  std::vector<Operand> operands;
+  for (const double value : values) {
+    operands.push_back(Operand{value, 0, 0});
+  }
+  return operands;
+}
+
+// Calls check(left, op, right) for each operation on every ordered pair of
+// `operands`.
+template <typename Check>
+void for_each_operation(const std::vector<Operand>& operands, Check check) {
+  for (const Operand& left : operands) {
+    for (const Operand& right : operands) {
+      for (const char op : kOperations) {
+        check(left, op, right);
+      }
+    }
+  }
+}
+
 inline std::string describe(const Operand& operand) {
   if (operand.op == 0) {
     return hex(operand.x);

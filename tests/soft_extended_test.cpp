@@ -29,11 +29,14 @@ using kwadratowa::SoftExtended;
 using kwadratowa_test::crafted_doubles;
 using kwadratowa_test::describe;
 using kwadratowa_test::double_from_bits;
+using kwadratowa_test::for_each_operation;
 using kwadratowa_test::hex;
+using kwadratowa_test::kOperations;
 using kwadratowa_test::launder;
 using kwadratowa_test::Operand;
 using kwadratowa_test::OperandSource;
 using kwadratowa_test::Outcome;
+using kwadratowa_test::plain_operands;
 using kwadratowa_test::same;
 using kwadratowa_test::solve;
 using kwadratowa_test::Triple;
@@ -296,8 +299,6 @@ long double apply(char op, long double x, long double y) {
   return result;
 }
 
-constexpr char kOps[] = {'+', '-', '*', '/'};
-
 long double native_of(const Operand& operand) {
   const long double x = launder(operand.x);
   return operand.op == 0 ? x : apply(operand.op, x, static_cast<long double>(launder(operand.y)));
@@ -357,27 +358,13 @@ TEST(SoftVsX87, UnaryMinus) {
 }
 
 TEST(SoftVsX87, OperationsOnCraftedDoubles) {
-  const std::vector<double> values = crafted_doubles();
-  for (double x : values) {
-    for (double y : values) {
-      for (char op : kOps) {
-        expect_same_operation(Operand{x, 0, 0}, op, Operand{y, 0, 0});
-      }
-    }
-  }
+  for_each_operation(plain_operands(crafted_doubles()), expect_same_operation);
 }
 
 // Every pair of crafted extended operands, among them powers of two at each
 // distance from significands with low bits set, where sticky bits decide.
 TEST(SoftVsX87, OperationsOnCraftedExtendedOperands) {
-  const std::vector<Operand> operands = kwadratowa_test::crafted_operands();
-  for (const Operand& left : operands) {
-    for (const Operand& right : operands) {
-      for (char op : kOps) {
-        expect_same_operation(left, op, right);
-      }
-    }
-  }
+  for_each_operation(kwadratowa_test::crafted_operands(), expect_same_operation);
 }
 
 // The binary exponent of a finite non-zero x; 0 for zeros, infinities and
@@ -393,7 +380,7 @@ TEST(SoftVsX87, OperationsOnRandomDoubles) {
     const double y = (i % 2 == 0)
                          ? source.any()
                          : source.signed_with_exponent(exponent_or_zero(x) - source.between(0, 70));
-    for (char op : kOps) {
+    for (const char op : kOperations) {
       expect_same_operation(Operand{x, 0, 0}, op, Operand{y, 0, 0});
     }
   }
@@ -416,7 +403,7 @@ TEST(SoftVsX87, OperationsOnFullSignificands) {
         (i % 2 == 0) ? source.between(-2000, 2000) : left_exp - source.between(0, 130);
     const Operand left = full_operand(left_exp);
     const Operand right = full_operand(right_exp);
-    for (char op : kOps) {
+    for (const char op : kOperations) {
       expect_same_operation(left, op, right);
     }
   }
