@@ -24,6 +24,8 @@
 namespace {
 
 using kwadratowa::SoftExtended;
+using kwadratowa_test::apply;
+using kwadratowa_test::build;
 using kwadratowa_test::crafted_doubles;
 using kwadratowa_test::describe;
 using kwadratowa_test::for_each_operation;
@@ -171,25 +173,6 @@ std::string text_of(mpfr_srcptr x) {
   char text[80];
   mpfr_snprintf(text, sizeof text, "%Ra", x);
   return text;
-}
-
-template <typename X>
-X apply(char op, const X& x, const X& y) {
-  switch (op) {
-    case '+':
-      return x + y;
-    case '-':
-      return x - y;
-    case '*':
-      return x * y;
-    default:
-      return x / y;
-  }
-}
-
-template <typename X>
-X build(const Operand& operand) {
-  return operand.op == 0 ? X(operand.x) : apply(operand.op, X(operand.x), X(operand.y));
 }
 
 void expect_operation_agrees(const Operand& left, char op, const Operand& right) {

@@ -335,6 +335,28 @@ inline double launder(double value) {
   return stored;
 }
 
+// x op y in the type X, for op one of kOperations.
+template <typename X>
+X apply(char op, const X& x, const X& y) {
+  switch (op) {
+    case '+':
+      return x + y;
+    case '-':
+      return x - y;
+    case '*':
+      return x * y;
+    default:
+      return x / y;
+  }
+}
+
+// The operand's value in the type X: a widened double, or one rounded operation.
+template <typename X>
+X build(const Operand& operand) {
+  const X x(launder(operand.x));
+  return operand.op == 0 ? x : apply(operand.op, x, X(launder(operand.y)));
+}
+
 // Every formula for one triple, in the extended type X, whatever the sign of
 // the discriminant: the program itself uses x1 and x2 only when it is
 // positive, and x0 only when it is zero.

@@ -26,6 +26,8 @@
 namespace {
 
 using kwadratowa::SoftExtended;
+using kwadratowa_test::apply;
+using kwadratowa_test::build;
 using kwadratowa_test::crafted_doubles;
 using kwadratowa_test::describe;
 using kwadratowa_test::double_from_bits;
@@ -202,19 +204,6 @@ const RoundingRow kRoundingRows[] = {
     {"1 + 3 * 2^-53 ties to even", 1.0, '+', 0x3p-53, 1.0 + 0x1p-51},
 };
 
-SoftExtended apply(char op, SoftExtended x, SoftExtended y) {
-  switch (op) {
-    case '+':
-      return x + y;
-    case '-':
-      return x - y;
-    case '*':
-      return x * y;
-    default:
-      return x / y;
-  }
-}
-
 TEST(SoftExtendedToDouble, RoundsOnceAtBothEndsOfTheRange) {
   for (const RoundingRow& row : kRoundingRows) {
     const double result = kwadratowa::to_double(
@@ -280,39 +269,10 @@ std::string hex(const X87Bits& bits) {
 
 bool same(long double native, const SoftExtended& soft) { return bits_of(native) == bits_of(soft); }
 
-long double apply(char op, long double x, long double y) {
-  volatile long double result = 0;
-  switch (op) {
-    case '+':
-      result = x + y;
-      break;
-    case '-':
-      result = x - y;
-      break;
-    case '*':
-      result = x * y;
-      break;
-    default:
-      result = x / y;
-      break;
-  }
-  return result;
-}
-
-long double native_of(const Operand& operand) {
-  const long double x = launder(operand.x);
-  return operand.op == 0 ? x : apply(operand.op, x, static_cast<long double>(launder(operand.y)));
-}
-
-SoftExtended soft_of(const Operand& operand) {
-  const SoftExtended x(launder(operand.x));
-  return operand.op == 0 ? x : apply(operand.op, x, SoftExtended(launder(operand.y)));
-}
-
 // Checks one operation on two operands: the 80-bit result, and its rounding to double.
 void expect_same_operation(const Operand& left, char op, const Operand& right) {
-  const long double native = apply(op, native_of(left), native_of(right));
-  const SoftExtended soft = apply(op, soft_of(left), soft_of(right));
+  const long double native = apply(op, build<long double>(left), build<long double>(right));
+  const SoftExtended soft = apply(op, build<SoftExtended>(left), build<SoftExtended>(right));
   EXPECT_TRUE(same(native, soft)) << describe(left) << " " << op << " " << describe(right)
                                   << ": x87 " << hex(bits_of(native)) << ", soft "
                                   << hex(bits_of(soft));
@@ -418,8 +378,8 @@ TEST(SoftVsX87, ToDoubleAtTheRangeLimits) {
     const int x_exp = source.between(-600, 600);
     const Operand operand{source.signed_with_exponent(x_exp), '*',
                           source.signed_with_exponent(target_exp - x_exp)};
-    const double native = kwadratowa::to_double(native_of(operand));
-    const double soft = kwadratowa::to_double(soft_of(operand));
+    const double native = kwadratowa::to_double(build<long double>(operand));
+    const double soft = kwadratowa::to_double(build<SoftExtended>(operand));
     EXPECT_TRUE(same(native, soft)) << "to_double of " << describe(operand) << ": x87 "
                                     << hex(native) << ", soft " << hex(soft);
   }
