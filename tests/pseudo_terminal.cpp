@@ -130,6 +130,12 @@ bool in_key_mode(const TerminalRun& run) {
   return (settings_of(run).c_lflag & (ICANON | ECHO)) == 0;
 }
 
+bool same_settings(const termios& before, const termios& after) {
+  return before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
+         before.c_cflag == after.c_cflag && before.c_lflag == after.c_lflag &&
+         std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
+}
+
 void expect_same_settings(const termios& before, const termios& after, const std::string& when) {
   EXPECT_EQ(before.c_iflag, after.c_iflag) << when;
   EXPECT_EQ(before.c_oflag, after.c_oflag) << when;

@@ -60,6 +60,8 @@ termios settings_of(const TerminalRun& run);
 // The terminal hands each key over at once and echoes none: no line editing.
 bool in_key_mode(const TerminalRun& run);
 
+bool same_settings(const termios& before, const termios& after);
+
 void expect_same_settings(const termios& before, const termios& after, const std::string& when);
 
 // False once the program has ended (the stand-in shell with it).
