@@ -110,6 +110,7 @@ std::string console_text(const std::string& screen) {
 // once and returns. Line ends as console_text() leaves them.
 const std::string& pause_output() {
   static const std::string output = [] {
+    make_wine_prefix();
     RunOptions options;
     options.environment = wine_environment();
     const RunResult pause = run_program({KWADRATOWA_EMULATOR, "cmd.exe", "/c", "PAUSE"}, options);
