@@ -37,6 +37,11 @@ fi
 # creation takes several seconds. Wine needs no display and no standard input.
 WINEDEBUG=-all WINEPREFIX="$PWD/build/mingw/wine-prefix" /usr/lib/wine/wine64 wineboot --init </dev/null
 ctest --preset mingw </dev/null
+# The .exe in a console, as a user who double-clicks it meets it: a native
+# test program starts it under Wine on a pseudo-terminal and types into it.
+cmake --preset console
+cmake --build --preset console
+ctest --preset console </dev/null
 echo "== Windows build and tests took $((SECONDS - windows_start)) s"
 
 # ---- Hardening ---------------------------------------------------------------
