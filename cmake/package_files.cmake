@@ -52,8 +52,8 @@ endif()
 
 # ---- Dates of the files ------------------------------------------------------
 
-# The .zip takes each file's date from the staging tree; the .deb takes
-# SOURCE_DATE_EPOCH itself.
+# CPack documents SOURCE_DATE_EPOCH for the .deb only; the .zip's members
+# would otherwise take their dates from the staged files.
 file(GLOB_RECURSE files LIST_DIRECTORIES true ${staged}/*)
 execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH} ${staged} ${files}
   COMMAND_ERROR_IS_FATAL ANY)
