@@ -48,6 +48,14 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   execute_process(
     COMMAND gzip -9n ${doc}/changelog ${prefix}/share/man/man1/${CPACK_PACKAGE_NAME}.1
     COMMAND_ERROR_IS_FATAL ANY)
+
+  # What this script wrote gets the modes install() gives, whatever the umask.
+  file(CHMOD ${doc}/copyright ${doc}/changelog.gz
+    ${prefix}/share/lintian/overrides/${CPACK_PACKAGE_NAME}
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(CHMOD ${prefix}/share/lintian ${prefix}/share/lintian/overrides
+    PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 endif()
 
 # ---- Dates of the files ------------------------------------------------------
