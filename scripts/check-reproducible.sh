@@ -15,7 +15,9 @@ outputs=(
   "build/mingw/kwadratowa-${version}-win64.zip"
 )
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Kept when the builds differ, for diffoscope.
+keep_work=0
+trap '[ "$keep_work" -eq 1 ] || rm -rf "$work"' EXIT
 
 # Clones the commit into `folder` and builds the program and both packages
 # there, without the tests; the build's output goes to `folder`.log.
@@ -89,7 +91,9 @@ for output in "${outputs[@]}"; do
 done
 
 if [ "$differences" -ne 0 ]; then
-  echo "$differences files differ between two builds of $commit (diffoscope tells why)" >&2
+  keep_work=1
+  echo "$differences files differ between two builds of $commit;" \
+    "both builds are kept in $work (diffoscope tells why)" >&2
   exit 1
 fi
 echo "Both builds of $commit are byte for byte the same"
