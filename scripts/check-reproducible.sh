@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the last commit twice, in two fresh folders of different depth, one
 # after the other, the second time with another time zone and umask, and
-# checks that the x86-64 program, the .deb and the Windows .zip come out the
-# same byte for byte. On a difference it says which file differs, and which
+# checks that the x86-64 program, the .deb, the Windows .exe and the .zip
+# come out the same byte for byte. On a difference it says which file differs, and which
 # file inside a package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +12,7 @@ version=$(sed -n 's/^project(kwadratowa VERSION \([0-9.]*\) .*/\1/p' CMakeLists.
 outputs=(
   build/release/src/kwadratowa
   "build/release/kwadratowa_${version}_amd64.deb"
+  build/mingw/src/kwadratowa.exe
   "build/mingw/kwadratowa-${version}-win64.zip"
 )
 work=$(mktemp -d)
