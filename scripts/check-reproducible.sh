@@ -2,8 +2,8 @@
 # Builds the last commit twice, in two fresh folders of different depth, one
 # after the other, the second time with another time zone and umask, and
 # checks that the x86-64 program, the .deb, the Windows .exe and the .zip
-# come out the same byte for byte. On a difference it says which file differs, and which
-# file inside a package.
+# come out the same byte for byte. On a difference it says which file
+# differs, and which file inside a package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
