@@ -189,6 +189,9 @@ else
   # To the minute: a .zip keeps local times in steps of two seconds.
   [ "$(TZ=UTC unzip -Z -T "$zip" | awk '/^-/ { print substr($7, 1, 13) }' | sort -u)" = \
     "$(date -u -d "@$epoch" '+%Y%m%d.%H%M')" ] || fail "$zip: files not dated as the last commit"
+  # No owner IDs, no second date: no extra field at all.
+  ! unzip -Z -v "$zip" | grep 'length of extra field:' | grep -qv ' 0 bytes$' ||
+    fail "$zip records extra fields (the builder's IDs?)"
   mkdir "$work/zip"
   unzip -q "$zip" -d "$work/zip"
   same_text_crlf "the .zip's README.txt" README.md "$work/zip/README.txt"
