@@ -11,6 +11,10 @@ packages=(
 )
 # Windows: the MinGW-w64 cross compiler, and Wine to run the .exe and its tests.
 packages+=(g++-mingw-w64-x86-64 wine64 wine)
+# 32-bit x86: Linux (run under qemu-user's qemu-i386) and Windows (built only).
+packages+=(g++-i686-linux-gnu g++-mingw-w64-i686)
+# LLVM's C++ library, for the libc++ build.
+packages+=(libc++-dev libc++abi-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -10,3 +10,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# qemu-i386 (7.2) hangs in the child of a fork made by a dynamically linked
+# 32-bit program, and the tests start the program from a fork: every
+# executable is linked statically, as the program itself is.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
