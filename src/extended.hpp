@@ -26,10 +26,10 @@
 // of 1 + 3 * 2^-52 comes out one unit too high). SSE2 gives true doubles and
 // a correctly rounded square root, so 32-bit x86 builds use it (CMake adds
 // -msse2 -mfpmath=sse there, see src/CMakeLists.txt) and any build that would
-// carry excess precision stops here. FLT_EVAL_METHOD 1 widens only floats.
-#if !defined(FLT_EVAL_METHOD) || (FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1)
-#error \
-    "kwadratowa: doubles would carry excess precision (FLT_EVAL_METHOD is not 0): on 32-bit x86 build with -msse2 -mfpmath=sse (GCC, Clang), as the CMake build does"
+// carry excess precision stops here. FLT_EVAL_METHOD 1 widens only floats;
+// <cfloat> always defines it since C++11.
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD != 0 && FLT_EVAL_METHOD != 1
+#error "kwadratowa: doubles would carry excess precision: build with -msse2 -mfpmath=sse"
 #endif
 
 namespace kwadratowa {
