@@ -122,6 +122,17 @@ run_fuzzer() {
 run_fuzzer read_number 4096
 run_fuzzer print_number 8
 
+# libc++ reads numbers with strtod_l, not from_chars. Debian's libFuzzer is
+# built against libstdc++ and cannot link with libc++, so the same checks,
+# built with libc++, run once over the seeds and all the fuzzing above kept.
+echo "== Fuzz targets with libc++, replaying the corpora"
+cmake --preset fuzz-libcxx
+cmake --build --preset fuzz-libcxx
+for name in read_number print_number; do
+  find "fuzz/corpus/$name" "build/fuzz/work/$name" -type f -print0 |
+    xargs -0 "build/fuzz-libcxx/fuzz/${name}_replay"
+done
+
 echo "== Lint"
 bash scripts/lint.sh
 
