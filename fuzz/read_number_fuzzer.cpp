@@ -3,7 +3,6 @@
 // and what is left afterwards must match a plain reference that keeps the
 // whole text of each number and converts it in one piece.
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "read_number.hpp"
+#include "whole_text.hpp"
 
 namespace {
 
@@ -57,7 +57,7 @@ std::string scan_number(ReferenceInput& input) {
   return text;
 }
 
-// `text` as std::from_chars wants it: no leading '+', no exponent marker
+// `text` as convert_whole_text wants it: no leading '+', no exponent marker
 // (with its sign) that no digit follows.
 std::string plain_form(std::string text) {
   if (!text.empty() && text.front() == '+') {
@@ -89,17 +89,12 @@ bool reference_read(ReferenceInput& input, double& value) {
   }
   const std::string text = plain_form(scan_number(input));
   input.ended = input.position == input.bytes.size();
-  double converted = 0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, converted);
-  if (result.ec != std::errc{}) {
+  // It aborts should the reference scan something the conversion does not
+  // read whole.
+  if (!kwadratowa::testing::convert_whole_text(text, value)) {
     input.failed = true;
     return false;
   }
-  if (result.ptr != end) {
-    std::abort();  // the reference scanned something from_chars does not read whole
-  }
-  value = converted;
   return true;
 }
 

@@ -15,6 +15,10 @@ packages+=(g++-mingw-w64-x86-64 wine64 wine)
 # lintian and the manual page's renderers check them, unzip opens the .zip,
 # git clones the commit that is built twice.
 packages+=(zip lintian mandoc groff unzip git)
+# 32-bit x86: Linux (run under qemu-user's qemu-i386) and Windows (built only).
+packages+=(g++-i686-linux-gnu g++-mingw-w64-i686)
+# LLVM's C++ library, for the libc++ build.
+packages+=(libc++-dev libc++abi-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -20,6 +20,40 @@ cmake --preset aarch64
 cmake --build --preset aarch64
 ctest --preset aarch64
 
+# ---- 32-bit x86 Linux: doubles on SSE2, tested under qemu-i386 ---------------
+
+echo "== i686 build under qemu-i386"
+i686_start=$SECONDS
+cmake --preset i686
+cmake --build --preset i686
+ctest --preset i686
+echo "== i686 build and tests took $((SECONDS - i686_start)) s"
+
+# A hand build for 32-bit x86 without the project's flags would do double
+# arithmetic on the x87 unit: it must refuse to compile, saying what to change.
+echo "== A hand build for 32-bit x86 without SSE2 refuses to compile"
+for compiler in i686-linux-gnu-g++ i686-w64-mingw32-g++ "clang++ -m32"; do
+  if hand_build=$($compiler -O2 -std=c++17 -fsyntax-only src/main.cpp 2>&1); then
+    echo "$compiler -O2 compiled src/main.cpp, whose doubles would carry excess precision" >&2
+    exit 1
+  fi
+  if ! grep -q 'kwadratowa: doubles would carry excess precision: build with -msse2 -mfpmath=sse' <<<"$hand_build"; then
+    echo "$compiler -O2 failed on src/main.cpp, but not with the excess-precision message:" >&2
+    echo "$hand_build" >&2
+    exit 1
+  fi
+  echo "$compiler -O2: refused, as it must be"
+done
+
+# ---- libc++: clang with LLVM's C++ library, GoogleTest built against it --------
+
+echo "== libc++ build"
+libcxx_start=$SECONDS
+cmake --preset libcxx
+cmake --build --preset libcxx
+ctest --preset libcxx
+echo "== libc++ build and tests took $((SECONDS - libcxx_start)) s"
+
 # ---- Windows: the .exe cross-built with MinGW-w64, tested under Wine ---------
 
 echo "== Windows build (MinGW-w64, tests under Wine)"
@@ -27,12 +61,16 @@ windows_start=$SECONDS
 cmake --preset mingw
 cmake --build --preset mingw
 # Linked statically, the .exe needs no DLL that a bare Windows lacks.
-imports=$(x86_64-w64-mingw32-objdump -p build/mingw/src/kwadratowa.exe | sed -n 's/^\tDLL Name: //p')
-echo "kwadratowa.exe imports:" $imports
-if grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-.*)\.dll$' <<<"$imports"; then
-  echo "kwadratowa.exe needs a DLL that Windows does not ship" >&2
-  exit 1
-fi
+check_imports() {
+  local objdump=$1 exe=$2 imports
+  imports=$("$objdump" -p "$exe" | sed -n 's/^\tDLL Name: //p')
+  echo "$exe imports:" $imports
+  if grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-.*)\.dll$' <<<"$imports"; then
+    echo "$exe needs a DLL that Windows does not ship" >&2
+    exit 1
+  fi
+}
+check_imports x86_64-w64-mingw32-objdump build/mingw/src/kwadratowa.exe
 # The tests' Wine prefix is created once, before any test runs; its first
 # creation takes several seconds. Wine needs no display and no standard input.
 # The services this first start leaves running inherit its standard handles:
@@ -46,6 +84,17 @@ cmake --preset console
 cmake --build --preset console
 ctest --preset console </dev/null
 echo "== Windows build and tests took $((SECONDS - windows_start)) s"
+
+# The 32-bit .exe: Wine here runs 64-bit programs only, so it is built (with
+# the same excess-precision guard) and its imports checked, but not run.
+echo "== 32-bit Windows build (MinGW-w64 i686, built only)"
+cmake --preset mingw-i686
+cmake --build --preset mingw-i686
+if ! i686-w64-mingw32-objdump -f build/mingw-i686/src/kwadratowa.exe | grep -q 'file format pei-i386'; then
+  echo "build/mingw-i686/src/kwadratowa.exe is no 32-bit x86 program" >&2
+  exit 1
+fi
+check_imports i686-w64-mingw32-objdump build/mingw-i686/src/kwadratowa.exe
 
 # ---- Hardening ---------------------------------------------------------------
 
@@ -80,6 +129,17 @@ run_fuzzer() {
 }
 run_fuzzer read_number 4096
 run_fuzzer print_number 8
+
+# libc++ reads numbers with strtod_l, not from_chars. Debian's libFuzzer is
+# built against libstdc++ and cannot link with libc++, so the same checks,
+# built with libc++, run once over the seeds and all the fuzzing above kept.
+echo "== Fuzz targets with libc++, replaying the corpora"
+cmake --preset fuzz-libcxx
+cmake --build --preset fuzz-libcxx
+for name in read_number print_number; do
+  find "fuzz/corpus/$name" "build/fuzz/work/$name" -type f -print0 |
+    xargs -0 "build/fuzz-libcxx/fuzz/${name}_replay"
+done
 
 echo "== Lint"
 bash scripts/lint.sh

@@ -1,6 +1,7 @@
 #include "console_output.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <csignal>
 
 namespace kwadratowa {
@@ -25,6 +26,11 @@ void write_text(Output& output, std::string_view text) {
 }
 
 std::string_view format_number(double value, char (&buffer)[kNumberTextSize]) {
+  // A NaN is "nan" or "-nan" whatever its payload, as glibc's printf spells
+  // it; libc++'s to_chars would write the default NaN as "-nan(ind)".
+  if (std::isnan(value)) {
+    return std::signbit(value) ? "-nan" : "nan";
+  }
   // to_chars in general notation is printf's "%.6g" under the C locale.
   const auto result =
       std::to_chars(buffer, buffer + kNumberTextSize, value, std::chars_format::general, 6);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "decimal_to_double.hpp"
+
 namespace kwadratowa {
 
 namespace {
@@ -188,11 +190,11 @@ bool convert_number(const DecimalNumber& number, double& value) {
     *end++ = '1';
   }
   *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, scale).ptr;
+  end = std::to_chars(end, text + sizeof text - 1, scale).ptr;
+  *end = '\0';
 
   double converted = 0;
-  const auto result = std::from_chars(text, end, converted);
-  if (result.ec != std::errc{}) {
+  if (!decimal_to_double(text, end, converted)) {
     return false;
   }
   value = converted;

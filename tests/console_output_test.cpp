@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stream_file.hpp"
@@ -64,6 +67,22 @@ TEST(FormatNumber, UsesSixSignificantDigitsInGeneralNotation) {
     char hex[64];
     std::snprintf(hex, sizeof hex, "%a", test.value);
     EXPECT_EQ(formatted(test.value), test.expected) << "value: " << hex;
+  }
+}
+
+// A NaN is spelt by its sign alone, whatever its payload, on every build.
+TEST(FormatNumber, SpellsEveryNanAsNanWithItsSign) {
+  const std::vector<std::pair<std::uint64_t, std::string>> cases = {
+      {0x7ff8000000000000, "nan"},   // the quiet NaN
+      {0xfff8000000000000, "-nan"},  // what 0 / 0 gives on x86
+      {0x7ff8000000000001, "nan"},   // a payload
+      {0xfff0000000000001, "-nan"},  // signalling, with a payload
+      {0x7fffffffffffffff, "nan"},
+  };
+  for (const auto& [bits, expected] : cases) {
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    EXPECT_EQ(formatted(value), expected) << "bits: " << std::hex << bits;
   }
 }
 

@@ -112,6 +112,19 @@ inline const std::vector<ProgramCase>& program_cases() {
            report("0.25", "1.34218e+08", "1.80144e+16", "1", "1", "0", "-2.68435e+08",
                   "-2.68435e+08")},
 
+      // Each stored value is a true double before the next formula reads it.
+      // Where the x87 unit did double arithmetic, the square root kept a
+      // 64-bit significand, so sqrtDelta - b was not 0 and not 5e-06.
+      {"1\n1e100\n-5\n",
+       kBanner + kPrompts + report("1", "1e+100", "-5", "1e+200", "1e+100", "0", "-1e+100", "0")},
+      {"1\n1000000\n-5\n",
+       kBanner + kPrompts +
+           report("1", "1e+06", "-5", "1e+12", "1e+06", "0", "-1e+06", "4.99998e-06")},
+      // delta is 1 + 3 * 2^-52, whose square root is 1 + 2^-52 = b: rounded to
+      // 64 bits first, as the x87 does, it would tie up to 1 + 2^-51.
+      {"-0.25\n1.0000000000000002\n2.220446049250313e-16\n",
+       kBanner + kPrompts + report("-0.25", "1", "2.22045e-16", "1", "1", "0", "4", "-0")},
+
       // Beyond the double range in the middle of a formula, or at its store.
       {"1e154\n1.5e154\n5e153\n",
        kBanner + kPrompts +

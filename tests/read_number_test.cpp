@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -20,6 +19,7 @@
 
 #include "printable.hpp"
 #include "stream_file.hpp"
+#include "whole_text.hpp"
 
 namespace kwadratowa::testing {
 namespace {
@@ -160,13 +160,6 @@ TEST(ReadNumber, AFailedOrEndedInputStaysSoForEveryLaterRead) {
 }
 
 // ---- Conversion: correctly rounded, however many digits --------------------
-
-// The full text converted in one piece, the way the digit budget must match.
-bool convert_whole_text(const std::string& text, double& value) {
-  const char* first = text.c_str();
-  if (*first == '+') ++first;
-  return std::from_chars(first, text.c_str() + text.size(), value).ec == std::errc{};
-}
 
 // 2^-1075 written out in full: 751 significant digits.
 const std::string kHalfMinSubnormal =
