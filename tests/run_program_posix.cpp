@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "default_signals.hpp"
 #include "run_program.hpp"
 
 extern char** environ;
@@ -152,6 +153,7 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
 
   const pid_t child = fork();
   if (child == 0) {
+    restore_default_signals();
     place(child_input, STDIN_FILENO);
     place(child_output, STDOUT_FILENO);
     place(error_pipe[1], STDERR_FILENO);

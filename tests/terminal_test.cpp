@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "default_signals.hpp"
 #include "printable.hpp"
 #include "program_cases.hpp"
 #include "run_program.hpp"
@@ -75,7 +76,7 @@ struct TerminalRun {
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);
     tcsetpgrp(terminal, getpid());
-    signal(SIGTTOU, SIG_DFL);
+    restore_default_signals();
     for (int fd = 0; fd < 3; ++fd) dup2(terminal, fd);
     close(terminal);
     const rlimit no_core{0, 0};
