@@ -41,15 +41,7 @@ unsigned long from_environment(const char* name, unsigned long fallback) {
   return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : fallback;
 }
 
-// The file holds each case as "<input length> <expected length>\n", then the
-// input's bytes, then the expected output's.
-void write_cases(const std::string& path, const std::vector<ProgramCase>& cases) {
-  std::ofstream file(path, std::ios::binary);
-  for (const ProgramCase& run : cases) {
-    file << run.input.size() << ' ' << run.expected.size() << '\n' << run.input << run.expected;
-  }
-}
-
+// The cases in a file that write_cases(), below, wrote.
 std::vector<ProgramCase> read_cases(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::vector<ProgramCase> cases;
@@ -68,6 +60,15 @@ std::vector<ProgramCase> read_cases(const std::string& path) {
 #if defined(KWADRATOWA_HAVE_MPFR)
 
 using kwadratowa_test::Triple;
+
+// The file holds each case as "<input length> <expected length>\n", then the
+// input's bytes, then the expected output's.
+void write_cases(const std::string& path, const std::vector<ProgramCase>& cases) {
+  std::ofstream file(path, std::ios::binary);
+  for (const ProgramCase& run : cases) {
+    file << run.input.size() << ' ' << run.expected.size() << '\n' << run.input << run.expected;
+  }
+}
 
 // A number as printf's "%.6g" writes it in the C locale, which this test
 // process never leaves.
