@@ -99,12 +99,12 @@ struct TerminalRun {
 }
 
 void start_on_terminal(TerminalRun& run, const std::vector<std::string>& environment = {},
-                       const std::string& directory = {}) {
+                       const std::string& directory = {},
+                       const std::vector<std::string>& command = program_command()) {
   winsize size{24, 80, 0, 0};
   if (openpty(&run.user_side, &run.program_side, nullptr, nullptr, &size) != 0) return;
   int report[2];
   if (pipe(report) != 0) return;
-  const std::vector<std::string> command = program_command();
   run.shell = fork();
   if (run.shell == 0) {
     close(run.user_side);
@@ -289,6 +289,26 @@ TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
     EXPECT_EQ(finish(run), 128 + test.signal_number) << name;
     expect_same_settings(before, settings_of(run), name);
   }
+}
+
+// A signal that the program was started with ignored, as a shell starts a
+// command under `trap '' INT` or in the background, stays ignored during the
+// pause: Ctrl-C does not end it.
+TEST(Terminal, LeavesAnIgnoredSignalIgnoredDuringThePause) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "trap '' INT; exec \"$0\" \"$@\""};
+  for (const std::string& word : program_command()) command.push_back(word);
+  TerminalRun run;
+  start_on_terminal(run, {}, {}, command);
+  ASSERT_GT(run.program, 0);
+  ASSERT_TRUE(wait_for_screen(run, kPromptA)) << printable(run.screen);
+  type(run, "1 -3 2\n");
+  ASSERT_TRUE(wait_for_screen(run, kPausePrompt)) << printable(run.screen);
+  ASSERT_TRUE(eventually([&] { return in_key_mode(run); }));
+  type(run, "\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(still_running(run)) << "Ctrl-C ended the pause";
+  type(run, " ");
+  EXPECT_EQ(finish(run), 0);
 }
 
 // Ctrl-Z stops the program with the terminal as it was; once continued, the
