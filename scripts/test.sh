@@ -35,8 +35,16 @@ if grep -viE '^(kernel32|msvcrt|ucrtbase|api-ms-win-.*)\.dll$' <<<"$imports"; th
 fi
 # The tests' Wine prefix is created once, before any test runs; its first
 # creation takes several seconds. Wine needs no display and no standard input.
-WINEDEBUG=-all WINEPREFIX="$PWD/build/mingw/wine-prefix" /usr/lib/wine/wine64 wineboot --init </dev/null
+# The services this first start leaves running inherit its standard handles:
+# on /dev/null they hold no pipe of a caller's open after the tests end.
+WINEDEBUG=-all WINEPREFIX="$PWD/build/mingw/wine-prefix" /usr/lib/wine/wine64 wineboot --init \
+  </dev/null >/dev/null 2>&1
 ctest --preset mingw </dev/null
+# The .exe in a console, as a user who double-clicks it meets it: a native
+# test program starts it under Wine on a pseudo-terminal and types into it.
+cmake --preset console
+cmake --build --preset console
+ctest --preset console </dev/null
 echo "== Windows build and tests took $((SECONDS - windows_start)) s"
 
 # ---- Hardening ---------------------------------------------------------------

@@ -1,0 +1,78 @@
+#pragma once
+
+// A program run on a pseudo-terminal of its own, as a user at an interactive
+// shell starts it: a stand-in shell puts it in the foreground, keys are typed
+// on the other side, the screen is read back.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kwadratowa::testing {
+
+// Waiting longer than this for the screen or for the end means the program hung.
+constexpr std::chrono::seconds kHangLimit{30};
+
+// A run of a program on a pseudo-terminal.
+struct TerminalRun {
+  int user_side = -1;     // the side the user types into and reads from
+  int program_side = -1;  // the program's terminal, kept to read its settings
+  pid_t shell = -1;       // the stand-in shell: session leader, waits for the program
+  pid_t program = -1;     // the program, leader of the foreground process group
+  std::string screen;     // everything the terminal has shown so far
+  std::chrono::seconds hang_limit{kHangLimit};  // how long a wait lasts before it counts as a hang
+  bool ended = false;                           // the shell has ended and been waited for
+  int shell_status = 0;                         // its wait status, once ended
+
+  TerminalRun() = default;
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+  // Kills whatever a failed test left running on the terminal, and closes it.
+  ~TerminalRun();
+};
+
+// Starts `command` on a new pseudo-terminal of 24 rows and 80 columns, with
+// the NAME=value entries of `environment` added, in `directory` when given.
+// run.program stays -1 when it could not be started.
+void start_on_terminal(TerminalRun& run, const std::vector<std::string>& command,
+                       const std::vector<std::string>& environment = {},
+                       const std::string& directory = {});
+
+// Reads the screen until `shown` holds for it; false if it never does within
+// the run's hang limit.
+bool wait_until_shown(TerminalRun& run, const std::function<bool(const std::string&)>& shown);
+
+// Reads the screen until `text` has appeared on it; false if it never does.
+bool wait_for_screen(TerminalRun& run, const std::string& text);
+
+void type(const TerminalRun& run, const std::string& keys);
+
+// Whether `condition` comes true within `limit`, checked every 10 ms.
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::steady_clock::duration limit = kHangLimit);
+
+termios settings_of(const TerminalRun& run);
+
+// The terminal hands each key over at once and echoes none: no line editing.
+bool in_key_mode(const TerminalRun& run);
+
+bool same_settings(const termios& before, const termios& after);
+
+void expect_same_settings(const termios& before, const termios& after, const std::string& when);
+
+// False once the program has ended (the stand-in shell with it).
+bool still_running(TerminalRun& run);
+
+// Waits for the end and returns the program's exit status as the stand-in
+// shell saw it: 128 + signal when a signal ended it. A program still running
+// after the hang limit is killed, and -1 returned.
+int finish(TerminalRun& run);
+
+// `text` as a POSIX terminal shows it: each newline goes out as CR LF.
+std::string on_screen(const std::string& text);
+
+}  // namespace kwadratowa::testing
