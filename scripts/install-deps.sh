@@ -11,6 +11,10 @@ packages=(
 )
 # Windows: the MinGW-w64 cross compiler, and Wine to run the .exe and its tests.
 packages+=(g++-mingw-w64-x86-64 wine64 wine)
+# Packages: zip packs the Windows .zip again without the builder's IDs;
+# lintian and the manual page's renderers check them, unzip opens the .zip,
+# git clones the commit that is built twice.
+packages+=(zip lintian mandoc groff unzip git)
 
 missing=()
 for package in "${packages[@]}"; do

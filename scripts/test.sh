@@ -86,3 +86,12 @@ bash scripts/lint.sh
 
 echo "== Huge answers"
 bash scripts/huge-answer.sh build/release/src/kwadratowa
+
+# ---- Install, packages and reproducible builds ---------------------------------
+
+echo "== Packages, manual page and cmake --install"
+packages_start=$SECONDS
+bash scripts/check-packages.sh
+echo "== Reproducible builds"
+bash scripts/check-reproducible.sh
+echo "== Packages and reproducibility took $((SECONDS - packages_start)) s"
