@@ -59,11 +59,10 @@ void add_exponent_digit(DecimalNumber& number, int ch) {
 
 // Where the scanner stands within a number.
 struct ScanState {
-  bool first = true;            // nothing taken yet: a sign may come
-  bool after_point = false;     // the decimal point was taken
-  bool in_exponent = false;     // the exponent marker was taken
-  bool after_marker = false;    // the last character taken was the exponent marker
-  bool exponent_digit = false;  // a digit followed the exponent marker
+  bool first = true;          // nothing taken yet: a sign may come
+  bool after_point = false;   // the decimal point was taken
+  bool in_exponent = false;   // the exponent marker was taken
+  bool after_marker = false;  // the last character taken was the exponent marker
 };
 
 // Takes `ch` into `number` if it continues the number; returns whether it did.
@@ -71,7 +70,6 @@ bool take_character(DecimalNumber& number, ScanState& state, int ch) {
   if (is_digit(ch)) {
     if (state.in_exponent) {
       add_exponent_digit(number, ch);
-      state.exponent_digit = true;
     } else {
       add_significand_digit(number, ch, state.after_point);
     }
@@ -132,10 +130,6 @@ bool read_number(Input& input, double& value) {
     static_cast<void>(std::ungetc(ch, input.stream));
   }
 
-  // An exponent marker that no digit followed is not part of the number.
-  if (!state.exponent_digit) {
-    number.exponent = 0;
-  }
   if (!convert_number(number, value)) {
     input.failed = true;
     return false;

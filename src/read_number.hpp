@@ -42,7 +42,7 @@ struct DecimalNumber {
   bool truncated = false;          // a non-zero digit fell beyond the budget
   std::int64_t point = 0;          // the value is 0.digits times 10^point (saturated)
   bool exponent_negative = false;  // the exponent marker was followed by a minus
-  std::int64_t exponent = 0;       // the written exponent's magnitude (saturated)
+  std::int64_t exponent = 0;       // the exponent's digits as a magnitude (saturated); 0 if none
 };
 
 // The nearest double to `number`, or false when it has no digit or its value

@@ -1,11 +1,14 @@
-// An independent oracle for the formulas: MPFR at precision 64 with
-// round-to-nearest-even on every operation, an exponent range as wide as MPFR
-// allows (so, like SoftExtended, nothing overflows or underflows before the
-// store), and one correctly rounded conversion to double at the end.
+// An independent oracle for the extended arithmetic and the formulas: MPFR
+// at precision 64 with round-to-nearest-even on every operation, an exponent
+// range as wide as MPFR allows (so, like SoftExtended, nothing overflows or
+// underflows before the store), and one correctly rounded conversion to
+// double at the end.
 //
-// Compared bit for bit with SoftExtended everywhere and with the native
-// long double where it is the x87 format. MPFR gives NaNs no sign, so a NaN
-// result is compared only as being a NaN.
+// Single operations are compared bit for bit with SoftExtended. The formulas
+// are written a second time in mpfr_formulas.cpp, straight from their
+// definition, and the program's own formula templates are compared with them
+// for SoftExtended and for the native long double where it is the x87 format.
+// MPFR gives NaNs no sign, so a NaN result is compared only as being a NaN.
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "extended.hpp"
+#include "mpfr_formulas.hpp"
 #include "operands.hpp"
 #include "quadratic.hpp"
 #include "soft_extended.hpp"
@@ -31,6 +35,7 @@ using kwadratowa_test::describe;
 using kwadratowa_test::for_each_operation;
 using kwadratowa_test::hex;
 using kwadratowa_test::kOperations;
+using kwadratowa_test::mpfr_solve;
 using kwadratowa_test::Operand;
 using kwadratowa_test::OperandSource;
 using kwadratowa_test::Outcome;
@@ -41,11 +46,8 @@ using kwadratowa_test::Triple;
 
 constexpr mpfr_prec_t kPrecision = 64;
 
-bool widen_mpfr_exponent_range() {
-  return mpfr_set_emin(mpfr_get_emin_min()) == 0 && mpfr_set_emax(mpfr_get_emax_max()) == 0;
-}
-
-// A 64-bit MPFR number usable as the X of the formula templates.
+// A 64-bit MPFR number with the four operations, for building operands and
+// applying single operations like the extended types.
 class Mpfr64 {
  public:
   Mpfr64() { mpfr_init2(value_, kPrecision); }
@@ -80,14 +82,6 @@ class Mpfr64 {
     mpfr_div(result.value_, x.value_, y.value_, MPFR_RNDN);
     return result;
   }
-  friend Mpfr64 operator-(const Mpfr64& x) {
-    Mpfr64 result;
-    mpfr_neg(result.value_, x.value_, MPFR_RNDN);
-    return result;
-  }
-  // mpfr_get_d rounds once, correctly, into the subnormal range as well;
-  // OracleSelfCheck below confirms it on the boundary cases.
-  friend double to_double(const Mpfr64& x) { return mpfr_get_d(x.value_, MPFR_RNDN); }
 
  private:
   mpfr_t value_;
@@ -95,7 +89,7 @@ class Mpfr64 {
 
 class MpfrTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(widen_mpfr_exponent_range()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kwadratowa_test::widen_mpfr_exponent_range()); }
 };
 
 // Bits equal, or both NaN when the oracle's result is a NaN.
@@ -107,7 +101,8 @@ bool agrees_with_oracle(double oracle, double value) {
 }
 
 // ---------------------------------------------------------------------------
-// The oracle's own rounding to double, on values built exactly in MPFR.
+// The oracle's own rounding to double, on values built exactly in MPFR:
+// mpfr_get_d must round once, correctly, into the subnormal range as well.
 
 struct SelfCheckRow {
   const char* name;
@@ -131,7 +126,7 @@ TEST_F(MpfrTest, OracleSelfCheckRoundsOnceToDouble) {
   for (const SelfCheckRow& row : rows) {
     Mpfr64 value;
     mpfr_set_ui_2exp(value.get(), row.significand, row.exp, MPFR_RNDN);
-    const double result = to_double(value);
+    const double result = mpfr_get_d(value.get(), MPFR_RNDN);
     EXPECT_TRUE(same(result, row.expected))
         << row.name << ": " << row.significand << " * 2^" << row.exp << " gave " << hex(result);
   }
@@ -216,10 +211,11 @@ TEST_F(MpfrTest, OperationsOnRandomFullSignificands) {
 
 void expect_results_agree(const char* who, const Triple& t, const Outcome& oracle,
                           const Outcome& value) {
-  const char* names[] = {"discriminant", "zero_minus_root", "zero_plus_root", "single_zero"};
-  const double oracles[] = {oracle.delta, oracle.x1, oracle.x2, oracle.x0};
-  const double values[] = {value.delta, value.x1, value.x2, value.x0};
-  for (int i = 0; i < 4; ++i) {
+  const char* names[] = {"discriminant", "square root", "zero_minus_root", "zero_plus_root",
+                         "single_zero"};
+  const double oracles[] = {oracle.delta, oracle.sqrt_delta, oracle.x1, oracle.x2, oracle.x0};
+  const double values[] = {value.delta, value.sqrt_delta, value.x1, value.x2, value.x0};
+  for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(agrees_with_oracle(oracles[i], values[i]))
         << names[i] << " " << hex(t) << " sqrtDelta=" << hex(oracle.sqrt_delta) << ": MPFR "
         << hex(oracles[i]) << ", " << who << " " << hex(values[i]);
@@ -227,7 +223,7 @@ void expect_results_agree(const char* who, const Triple& t, const Outcome& oracl
 }
 
 void expect_formulas_agree(const Triple& t) {
-  const Outcome oracle = solve<Mpfr64>(t);
+  const Outcome oracle = mpfr_solve(t);
   expect_results_agree("soft", t, oracle, solve<SoftExtended>(t));
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
   expect_results_agree("x87", t, oracle, solve<long double>(t));

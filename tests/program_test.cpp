@@ -103,5 +103,22 @@ TEST(Program, ReportsOutputThatCannotBeWritten) {
   }
 }
 
+#if !defined(_WIN32)
+// A reader that goes away after the last prompt, as `head -c` does: the
+// report still sits in the program's buffer, and only its last flush can
+// find out that it is lost.
+TEST(Program, ReportsAWriteThatFailsOnlyAtTheLastFlush) {
+  RunOptions options;
+  options.input = "1 -3 ";
+  options.output_limit = (kBanner + kPrompts).size();
+  options.input_after_close = "2\n";
+  const RunResult result = run_program(program_command(), options);
+  EXPECT_EQ(result.output, kBanner + kPrompts);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.errors, "kwadratowa: writing standard output failed\n");
+}
+#endif
+
 }  // namespace
 }  // namespace kwadratowa::testing

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <thread>
 
+#include "default_signals.hpp"
+
 namespace kwadratowa::testing {
 namespace {
 
@@ -31,7 +33,7 @@ namespace {
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);
     tcsetpgrp(terminal, getpid());
-    signal(SIGTTOU, SIG_DFL);
+    restore_default_signals();
     for (int fd = 0; fd < 3; ++fd) dup2(terminal, fd);
     close(terminal);
     const rlimit no_core{0, 0};

@@ -238,30 +238,42 @@ TEST(ReadNumber, MatchesPublicDecimalToDoubleVectors) {
 
 #if !defined(_WIN32)
 // What the platform still buffers reaches standard output before a read
-// waits, and a read that does nothing flushes nothing.
+// waits, and a read that does nothing flushes nothing: after a failed read,
+// and after a read whose number the end of input followed.
 TEST(ReadNumber, FlushesTheTiedOutputOnlyWhenItReads) {
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  Output output{fdopen(pipe_ends[1], "w")};
-  std::FILE* file = stream_of("x 1\n");
-  Input input{file, &output};
-  auto written = [&] {
-    char buffer[256];
-    fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK);
-    const ssize_t count = read(pipe_ends[0], buffer, sizeof buffer);
-    return count > 0 ? std::string(buffer, static_cast<std::size_t>(count)) : std::string();
+  struct FlushCase {
+    const char* typed;  // all of standard input
+    bool first_read;    // what the first read returns
+    const char* rest;   // what is left after both reads
   };
-  double value = 0;
-  write_text(output, "Podaj wspolczynnik a: ");
-  EXPECT_FALSE(read_number(input, value));
-  EXPECT_EQ(written(), "Podaj wspolczynnik a: ");
-  write_text(output, "Podaj wspolczynnik b: ");
-  EXPECT_FALSE(read_number(input, value));
-  EXPECT_EQ(written(), "");
-  EXPECT_EQ(rest_of(file), "x 1\n");
-  std::fclose(output.stream);
-  std::fclose(file);
-  close(pipe_ends[0]);
+  const FlushCase cases[] = {
+      {"x 1\n", false, "x 1\n"},
+      {"5", true, ""},
+  };
+  for (const FlushCase& test : cases) {
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    Output output{fdopen(pipe_ends[1], "w")};
+    std::FILE* file = stream_of(test.typed);
+    Input input{file, &output};
+    auto written = [&] {
+      char buffer[256];
+      fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK);
+      const ssize_t count = read(pipe_ends[0], buffer, sizeof buffer);
+      return count > 0 ? std::string(buffer, static_cast<std::size_t>(count)) : std::string();
+    };
+    double value = 0;
+    write_text(output, "Podaj wspolczynnik a: ");
+    EXPECT_EQ(read_number(input, value), test.first_read) << "typed: " << printable(test.typed);
+    EXPECT_EQ(written(), "Podaj wspolczynnik a: ") << "typed: " << printable(test.typed);
+    write_text(output, "Podaj wspolczynnik b: ");
+    EXPECT_FALSE(read_number(input, value)) << "typed: " << printable(test.typed);
+    EXPECT_EQ(written(), "") << "typed: " << printable(test.typed);
+    EXPECT_EQ(rest_of(file), test.rest) << "typed: " << printable(test.typed);
+    std::fclose(output.stream);
+    std::fclose(file);
+    close(pipe_ends[0]);
+  }
 }
 #endif
 

@@ -16,6 +16,7 @@ struct RunOptions {
   bool output_read_only = false;  // output_path is opened for reading only: every write fails
   std::size_t output_limit =
       std::numeric_limits<std::size_t>::max();  // read end closed after this many bytes
+  std::string input_after_close;                // fed once output_limit closed it (POSIX)
   std::vector<std::string> environment;         // extra NAME=value entries
   std::string working_directory;                // if set, the run starts there
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "default_signals.hpp"
 #include "run_program.hpp"
 
 extern char** environ;
@@ -152,6 +153,7 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
 
   const pid_t child = fork();
   if (child == 0) {
+    restore_default_signals();
     place(child_input, STDIN_FILENO);
     place(child_output, STDOUT_FILENO);
     place(error_pipe[1], STDERR_FILENO);
@@ -170,9 +172,11 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
   int to_child = input_pipe[1];
   int from_output = output_pipe[0];
   int from_errors = error_pipe[0];
+  std::string feed = options.input;
   std::size_t fed = 0;
+  bool input_held = !options.input_after_close.empty();  // until the output's read end closes
   if (to_child >= 0) fcntl(to_child, F_SETFL, O_NONBLOCK);
-  if (to_child >= 0 && options.input.empty()) {
+  if (to_child >= 0 && feed.empty() && !input_held) {
     close(to_child);
     to_child = -1;
   }
@@ -183,19 +187,24 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
       result.errors += "[test harness: the program hung and was killed]";
       break;
     }
-    pollfd watched[3] = {
-        {to_child, POLLOUT, 0}, {from_output, POLLIN, 0}, {from_errors, POLLIN, 0}};
+    pollfd watched[3] = {{fed < feed.size() ? to_child : -1, POLLOUT, 0},
+                         {from_output, POLLIN, 0},
+                         {from_errors, POLLIN, 0}};
     if (poll(watched, 3, 1000) < 0 && errno != EINTR) break;
-    if (to_child >= 0 && (watched[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t count = write(to_child, options.input.data() + fed, options.input.size() - fed);
+    if (watched[0].fd >= 0 && (watched[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t count = write(to_child, feed.data() + fed, feed.size() - fed);
       if (count > 0) fed += static_cast<std::size_t>(count);
-      if ((count < 0 && errno != EAGAIN && errno != EINTR) || fed == options.input.size()) {
+      if ((count < 0 && errno != EAGAIN && errno != EINTR) || (fed == feed.size() && !input_held)) {
         close(to_child);
         to_child = -1;
       }
     }
     if (from_output >= 0 && (watched[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       read_available(from_output, result.output, options.output_limit);
+      if (from_output < 0 && input_held) {
+        feed += options.input_after_close;
+        input_held = false;
+      }
     }
     if (from_errors >= 0 && (watched[2].revents & (POLLIN | POLLHUP | POLLERR))) {
       read_available(from_errors, result.errors, std::string::npos);

@@ -135,6 +135,26 @@ TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
   }
 }
 
+// A signal that the program was started with ignored, as a shell starts a
+// command under `trap '' INT` or in the background, stays ignored during the
+// pause: Ctrl-C does not end it.
+TEST(Terminal, LeavesAnIgnoredSignalIgnoredDuringThePause) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "trap '' INT; exec \"$0\" \"$@\""};
+  for (const std::string& word : program_command()) command.push_back(word);
+  TerminalRun run;
+  start_on_terminal(run, command);
+  ASSERT_GT(run.program, 0);
+  ASSERT_TRUE(wait_for_screen(run, kPromptA)) << printable(run.screen);
+  type(run, "1 -3 2\n");
+  ASSERT_TRUE(wait_for_screen(run, kPausePrompt)) << printable(run.screen);
+  ASSERT_TRUE(eventually([&] { return in_key_mode(run); }));
+  type(run, "\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(still_running(run)) << "Ctrl-C ended the pause";
+  type(run, " ");
+  EXPECT_EQ(finish(run), 0);
+}
+
 // Ctrl-Z stops the program with the terminal as it was; once continued, the
 // pause waits again in key mode.
 TEST(Terminal, StopsWithTheTerminalRestoredAndWaitsAgainWhenContinued) {

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Plants plausible faults in the program one at a time, each in a scratch copy
+# of the repository, runs the release tests for each, and fails when a fault
+# gets through every test, when a pattern no longer matches the source
+# exactly once, or when a fault marked as changing nothing is caught after all.
+#
+#   bash scripts/mutants.sh            all faults; the scratch copy is build/mutants
+#   bash scripts/mutants.sh TEXT...    only the faults whose description holds a TEXT
+#
+# The scratch copy is configured once and rebuilt incrementally: each fault
+# recompiles only what includes the file it touches.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scratch=build/mutants
+source_copy=$scratch/source
+
+# ---- The faults --------------------------------------------------------------
+
+# Each fault: what it stands for, the file, the exact text it replaces (which
+# must occur exactly once) and the text put in its place.
+descriptions=() files=() patterns=() replacements=() reasons=()
+
+# A fault the tests must catch.
+fault() {
+  descriptions+=("$1") files+=("$2") patterns+=("$3") replacements+=("$4") reasons+=("")
+}
+
+# A substitution that changes no behaviour: run, but not counted; the reason
+# says why nothing can tell it apart, and a test that catches it proves the
+# reason wrong.
+no_change() {
+  descriptions+=("$1") files+=("$2") patterns+=("$3") replacements+=("$4") reasons+=("$5")
+}
+
+# The reader.
+fault "a sign taken anywhere, not only first" src/read_number.cpp \
+  '} else if (is_sign(ch) && state.first) {' '} else if (is_sign(ch)) {'
+fault "a second decimal point taken" src/read_number.cpp \
+  "ch == '.' && !state.after_point && !state.in_exponent" "ch == '.' && !state.in_exponent"
+fault "an exponent marker taken before any digit" src/read_number.cpp \
+  '!state.in_exponent && number.any_digit) {' '!state.in_exponent) {'
+fault "the exponent's minus sign dropped" src/read_number.cpp \
+  "number.exponent_negative = ch == '-';" 'number.exponent_negative = false;'
+fault "a zero after the point no longer moves it" src/read_number.cpp \
+  $'--number.point;\n' $'\n'
+fault "a digit beyond the budget forgotten (sticky 1 left out)" src/read_number.cpp \
+  "*end++ = '1';" "*end++ = '0';"
+fault "a vertical tab not skipped as white space" src/read_number.cpp \
+  "ch == '\\v' || " ''
+fault "the character after a number not put back" src/read_number.cpp \
+  'static_cast<void>(std::ungetc(ch, input.stream));' 'static_cast<void>(ch);'
+fault "the prompt not flushed before a read" src/read_number.cpp \
+  'flush_output(*input.tie);' 'static_cast<void>(input.tie);'
+fault "an input that ended goes on being read" src/read_number.cpp \
+  'if (input.failed || input.ended) {' 'if (input.failed) {'
+fault "a failed read does not fail the later ones" src/read_number.cpp \
+  $'if (!convert_number(number, value)) {\n    input.failed = true;' \
+  $'if (!convert_number(number, value)) {'
+fault "minus zero read as plus zero" src/read_number.cpp \
+  'value = number.negative ? -0.0 : 0.0;' 'value = 0.0;'
+no_change "leading zeros after the point no longer saturate" src/read_number.cpp \
+  'if (after_point && number.point > -kExponentLimit) {' 'if (after_point) {' \
+  "the point saturates only after 10^15 zeros, an answer no test can type"
+
+# The printer and the exit status.
+fault "seven significant digits instead of six" src/console_output.cpp \
+  'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
+fault "a failed write not recorded" src/console_output.cpp \
+  $'output.stream) != text.size()) {\n    output.failed = true;' \
+  $'output.stream) != text.size()) {\n    output.failed = false;'
+fault "a failed flush not recorded" src/console_output.cpp \
+  $'if (std::fflush(output.stream) != 0) {\n    output.failed = true;' \
+  $'if (std::fflush(output.stream) != 0) {\n    output.failed = false;'
+fault "the last flush left to exit()" src/console_output.cpp \
+  $'int finish_output(Output& output) {\n  flush_output(output);' \
+  $'int finish_output(Output& output) {'
+fault "SIGPIPE no longer ignored" src/console_output.cpp \
+  'static_cast<void>(std::signal(SIGPIPE, SIG_IGN));' 'static_cast<void>(SIGPIPE);'
+fault "the exit status ignores a failed write" src/main.cpp \
+  'return finish_output(output);' $'finish_output(output);\n  return 0;'
+
+# The formulas and the run.
+fault "the discriminant in double precision" src/quadratic.hpp \
+  'return to_double(X(b) * X(b) - X(a) * X(4.0) * X(c));' 'return b * b - a * 4.0 * c;'
+fault "(-b - sqrtDelta) / (a + a) in double precision" src/quadratic.hpp \
+  'return to_double((-X(b) - X(sqrtDelta)) / (X(a) + X(a)));' \
+  'return (-b - sqrtDelta) / (a + a);'
+fault "(sqrtDelta - b) / (a + a) in double precision" src/quadratic.hpp \
+  'return to_double((X(sqrtDelta) - X(b)) / (X(a) + X(a)));' 'return (sqrtDelta - b) / (a + a);'
+fault "(-b) / (2*a) in double precision" src/quadratic.hpp \
+  'return to_double(-X(b) / (X(2.0) * X(a)));' 'return -b / (2.0 * a);'
+fault "the sign of b dropped in x1" src/quadratic.hpp \
+  '(-X(b) - X(sqrtDelta))' '(X(b) - X(sqrtDelta))'
+fault "a zero delta taken as two zeros" src/main.cpp 'if (delta > 0) {' 'if (delta >= 0) {'
+fault "a zero delta taken as no zeros" src/main.cpp 'if (delta < 0) {' 'if (delta <= 0) {'
+fault "x1 and x2 printed in each other's place" src/main.cpp \
+  $'"x1: ", x1);\n    write_line(output, "x2: ", x2);' \
+  $'"x1: ", x2);\n    write_line(output, "x2: ", x1);'
+fault "the x87 unit left at 53-bit precision" src/fp_environment.cpp \
+  'kX87ControlWord = 0x037F;' 'kX87ControlWord = 0x027F;'
+no_change "the floating-point environment not set" src/main.cpp \
+  $'set_floating_point_environment();\n' '' \
+  "Linux starts every process rounding to nearest, all exceptions masked, the x87 unit at 64 bits"
+
+# The software extended type (the aarch64 build's arithmetic).
+fault "ties rounded away from zero, not to even" src/soft_extended.cpp \
+  '(extra == kIntegerBit && (sig & 1) != 0)' '(extra == kIntegerBit)'
+fault "the store to double rounds ties up" src/soft_extended.cpp \
+  '(rest == half && (kept & 1) != 0)' '(rest == half)'
+
+# The pause.
+fault "the terminal not restored after the key" src/key_wait_posix.cpp \
+  $'read_one_key(saved, state);\n  set_terminal(saved);' $'read_one_key(saved, state);'
+fault "Ctrl-Z stops with the key mode still set" src/key_wait_posix.cpp \
+  $'set_terminal(saved);\n      stop_here(state);' $'stop_here(state);'
+fault "the key mode not set back after Ctrl-Z" src/key_wait_posix.cpp \
+  $'stop_here(state);\n      set_key_mode(saved);' $'stop_here(state);'
+fault "an ending signal not raised again" src/key_wait_posix.cpp \
+  'static_cast<void>(raise(signal_number));' 'static_cast<void>(signal_number);'
+fault "an ignored signal caught by the pause" src/key_wait_posix.cpp \
+  'state.caught[i] = state.old_ending[i].sa_handler != SIG_IGN;' 'state.caught[i] = true;'
+no_change "no isatty() before the pause" src/key_wait_posix.cpp \
+  $'if (isatty(STDIN_FILENO) == 0) {\n    return;' $'if (false) {\n    return;' \
+  "tcgetattr(), next, fails on anything but a terminal too, and the pause then ends"
+fault "no newline after the key" src/key_wait_posix.cpp \
+  $'release_signals(state);\n  write_text(output, "\\n");' $'release_signals(state);'
+
+# ---- The scratch copy --------------------------------------------------------
+
+# Brings the scratch copy up to date with the tracked files as they stand in
+# the working tree, copying only those that differ so that the build stays
+# incremental.
+sync_copy() {
+  mkdir -p "$source_copy"
+  git ls-files -z | while IFS= read -r -d '' file; do
+    [ -f "$file" ] || continue
+    if ! cmp -s "$file" "$source_copy/$file"; then
+      mkdir -p "$source_copy/$(dirname "$file")"
+      cp "$file" "$source_copy/$file"
+    fi
+  done
+}
+
+# How often the pattern of fault $1 occurs in its file.
+occurrences() {
+  FROM=${patterns[$1]} perl -0777 -ne 'print scalar(() = /\Q$ENV{FROM}\E/g)' "${files[$1]}"
+}
+
+plant() {
+  FROM=${patterns[$1]} TO=${replacements[$1]} \
+    perl -0777 -pi -e 's/\Q$ENV{FROM}\E/$ENV{TO}/' "$source_copy/${files[$1]}"
+}
+
+restore() {
+  cp "${files[$1]}" "$source_copy/${files[$1]}"
+}
+
+# Builds the scratch copy and runs its release tests, output to the log $1;
+# 2 when the build fails, 1 when a test fails.
+build_and_test() {
+  (
+    cd "$source_copy"
+    cmake --build --preset release >"$OLDPWD/$1" 2>&1 || exit 2
+    ctest --preset release --stop-on-failure --timeout 300 >>"$OLDPWD/$1" 2>&1 || exit 1
+  )
+}
+
+# ---- The run -----------------------------------------------------------------
+
+start=$SECONDS
+problems=0
+chosen=()
+for i in "${!descriptions[@]}"; do
+  wanted=$(($# == 0))
+  for text in "$@"; do
+    [[ ${descriptions[$i]} == *"$text"* ]] && wanted=1
+  done
+  [ "$wanted" = 1 ] || continue
+  chosen+=("$i")
+  count=$(occurrences "$i")
+  if [ "$count" != 1 ]; then
+    echo "STALE     ${files[$i]}: the pattern of \"${descriptions[$i]}\" occurs $count times, not once"
+    problems=$((problems + 1))
+  fi
+done
+if [ "$problems" != 0 ]; then
+  echo "mutants: $problems patterns no longer fit the source; update the list" >&2
+  exit 1
+fi
+
+sync_copy
+mkdir -p "$scratch/logs"
+if [ ! -f "$source_copy/build/release/CMakeCache.txt" ]; then
+  (cd "$source_copy" && cmake --preset release >/dev/null)
+fi
+echo "== Unchanged program"
+if ! build_and_test "$scratch/logs/unchanged.log"; then
+  echo "mutants: the tests fail without any fault planted; see $scratch/logs/unchanged.log" >&2
+  exit 1
+fi
+
+caught=0 missed=0 unchanged=0
+for i in "${chosen[@]}"; do
+  log=$scratch/logs/fault-$((i + 1)).log
+  plant "$i"
+  status=0
+  build_and_test "$log" || status=$?
+  restore "$i"
+  if [ "$status" = 2 ]; then
+    echo "NO BUILD  ${descriptions[$i]} (see $log)"
+    problems=$((problems + 1))
+  elif [ -n "${reasons[$i]}" ] && [ "$status" = 0 ]; then
+    echo "no change ${descriptions[$i]}: ${reasons[$i]}"
+    unchanged=$((unchanged + 1))
+  elif [ -n "${reasons[$i]}" ]; then
+    echo "CAUGHT    ${descriptions[$i]}, marked as changing nothing (see $log)"
+    problems=$((problems + 1))
+  elif [ "$status" = 1 ]; then
+    echo "caught    ${descriptions[$i]}: $(grep -m1 -oE '[0-9]+ - [A-Za-z0-9_.]+' "$log" | tail -n 1 || true)"
+    caught=$((caught + 1))
+  else
+    echo "MISSED    ${descriptions[$i]} (${files[$i]})"
+    missed=$((missed + 1))
+  fi
+done
+
+echo "mutants: $caught caught, $missed missed, $unchanged marked as changing nothing," \
+  "$problems broken, in $((SECONDS - start)) s"
+[ "$missed" = 0 ] && [ "$problems" = 0 ]

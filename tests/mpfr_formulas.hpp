@@ -1,0 +1,39 @@
+#pragma once
+
+// The program's formulas written a second time, from their definition, as
+// MPFR calls: the doubles read are set exactly, every product, sum,
+// difference and quotient is rounded to a 64-bit significand, nearest-even,
+// with an exponent range as wide as MPFR allows (so, as in the 80-bit format,
+// nothing overflows or underflows before the store), and each formula's value
+// is rounded to double once, by mpfr_get_d. Nothing here calls the program's
+// own formula code: this is what it is held against.
+//
+// MPFR gives NaNs no sign; a NaN result comes back as some NaN.
+
+#include "operands.hpp"
+
+namespace kwadratowa_test {
+
+// Widens MPFR's exponent range as far as it goes, as the formulas below
+// need; false when MPFR refuses.
+bool widen_mpfr_exponent_range();
+
+// b*b - (a*4)*c
+double mpfr_discriminant(double a, double b, double c);
+
+// The correctly rounded square root of a double, as a double.
+double mpfr_square_root(double delta);
+
+// (-b - sqrtDelta) / (a + a)
+double mpfr_zero_minus_root(double a, double b, double sqrt_delta);
+
+// (sqrtDelta - b) / (a + a)
+double mpfr_zero_plus_root(double a, double b, double sqrt_delta);
+
+// (-b) / (2*a)
+double mpfr_single_zero(double a, double b);
+
+// Every formula for `t`, whatever the sign of the discriminant, like solve().
+Outcome mpfr_solve(const Triple& t);
+
+}  // namespace kwadratowa_test
