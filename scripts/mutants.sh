@@ -6,6 +6,7 @@
 #
 #   bash scripts/mutants.sh            all faults; the scratch copy is build/mutants
 #   bash scripts/mutants.sh TEXT...    only the faults whose description holds a TEXT
+#   bash scripts/mutants.sh --patterns only checks that every pattern still fits
 #
 # The scratch copy is configured once and rebuilt incrementally: each fault
 # recompiles only what includes the file it touches.
@@ -64,6 +65,10 @@ no_change "leading zeros after the point no longer saturate" src/read_number.cpp
   "the point saturates only after 10^15 zeros, an answer no test can type"
 
 # The printer and the exit status.
+fault "a NaN printed without its sign" src/console_output.cpp \
+  'return std::signbit(value) ? "-nan" : "nan";' 'return "nan";'
+fault "a range error of the conversion ignored" src/decimal_to_double.cpp \
+  'if (result.ec != std::errc{}) {' 'if (result.ec == std::errc::invalid_argument) {'
 fault "seven significant digits instead of six" src/console_output.cpp \
   'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
 fault "a failed write not recorded" src/console_output.cpp \
@@ -168,6 +173,12 @@ build_and_test() {
 
 # ---- The run -----------------------------------------------------------------
 
+patterns_only=0
+if [ "${1:-}" = --patterns ]; then
+  patterns_only=1
+  shift
+fi
+
 start=$SECONDS
 problems=0
 chosen=()
@@ -187,6 +198,10 @@ done
 if [ "$problems" != 0 ]; then
   echo "mutants: $problems patterns no longer fit the source; update the list" >&2
   exit 1
+fi
+if [ "$patterns_only" = 1 ]; then
+  echo "mutants: all ${#chosen[@]} patterns fit the source"
+  exit 0
 fi
 
 sync_copy

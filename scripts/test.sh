@@ -147,6 +147,12 @@ bash scripts/lint.sh
 echo "== Huge answers"
 bash scripts/huge-answer.sh build/release/src/kwadratowa
 
+# The planted faults themselves take a quarter of an hour, so they run by hand
+# before a release; here only their texts are held against the source, so that
+# the list cannot fall behind the code unnoticed.
+echo "== Planted faults still fit the source"
+bash scripts/mutants.sh --patterns
+
 # ---- Install, packages and reproducible builds ---------------------------------
 
 echo "== Packages, manual page and cmake --install"
