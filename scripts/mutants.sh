@@ -72,16 +72,20 @@ fault "a range error of the conversion ignored" src/decimal_to_double.cpp \
 fault "seven significant digits instead of six" src/console_output.cpp \
   'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
 fault "a failed write not recorded" src/console_output.cpp \
-  $'output.stream) != text.size()) {\n    output.failed = true;' \
-  $'output.stream) != text.size()) {\n    output.failed = false;'
+  $'std::ferror(output.stream) != 0) {\n    output.failed = true;\n  }\n}\n\nstd::string_view' \
+  $'std::ferror(output.stream) != 0) {\n    output.failed = false;\n  }\n}\n\nstd::string_view'
 fault "a failed flush not recorded" src/console_output.cpp \
-  $'if (std::fflush(output.stream) != 0) {\n    output.failed = true;' \
-  $'if (std::fflush(output.stream) != 0) {\n    output.failed = false;'
+  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    output.failed = true;' \
+  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    output.failed = false;'
 fault "the last flush left to exit()" src/console_output.cpp \
   $'int finish_output(Output& output) {\n  flush_output(output);' \
   $'int finish_output(Output& output) {'
-fault "SIGPIPE no longer ignored" src/console_output.cpp \
+fault "the stream's error state not checked after a write" src/console_output.cpp \
+  $' ||\n      std::ferror(output.stream) != 0) {' ') {'
+fault "SIGPIPE no longer ignored" src/process_setup.cpp \
   'static_cast<void>(std::signal(SIGPIPE, SIG_IGN));' 'static_cast<void>(SIGPIPE);'
+fault "SIGXFSZ no longer ignored" src/process_setup.cpp \
+  'static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));' 'static_cast<void>(SIGXFSZ);'
 fault "the exit status ignores a failed write" src/main.cpp \
   'return finish_output(output);' $'finish_output(output);\n  return 0;'
 
@@ -104,7 +108,7 @@ fault "x1 and x2 printed in each other's place" src/main.cpp \
   $'"x1: ", x2);\n    write_line(output, "x2: ", x1);'
 fault "the x87 unit left at 53-bit precision" src/fp_environment.cpp \
   'kX87ControlWord = 0x037F;' 'kX87ControlWord = 0x027F;'
-no_change "the floating-point environment not set" src/main.cpp \
+no_change "the floating-point environment not set" src/process_setup.cpp \
   $'set_floating_point_environment();\n' '' \
   "Linux starts every process rounding to nearest, all exceptions masked, the x87 unit at 64 bits"
 
@@ -116,20 +120,38 @@ fault "the store to double rounds ties up" src/soft_extended.cpp \
 
 # The pause.
 fault "the terminal not restored after the key" src/key_wait_posix.cpp \
-  $'read_one_key(saved, state);\n  set_terminal(saved);' $'read_one_key(saved, state);'
+  $'read_one_key(terminal, state, output);\n  restore_terminal(terminal);' \
+  'read_one_key(terminal, state, output);'
 fault "Ctrl-Z stops with the key mode still set" src/key_wait_posix.cpp \
-  $'set_terminal(saved);\n      stop_here(state);' $'stop_here(state);'
+  $'restore_terminal(terminal);\n      stop_here(state);' 'stop_here(state);'
 fault "the key mode not set back after Ctrl-Z" src/key_wait_posix.cpp \
-  $'stop_here(state);\n      set_key_mode(saved);' $'stop_here(state);'
+  $'stop_here(state);\n      set_up = false;' 'stop_here(state);'
+fault "the key mode not set back after a stop from elsewhere" src/key_wait_posix.cpp \
+  $'if (continued != 0) {\n      set_up = false;' 'if (continued != 0) {'
+fault "the prompt not shown again after a stop" src/key_wait_posix.cpp \
+  'write_text(output, kPrompt);' 'if (!terminal.prompted) write_text(output, kPrompt);'
+fault "a continue answered twice" src/key_wait_posix.cpp \
+  $'  forget_continue();\n  write_text' '  write_text'
+fault "an ending signal that came while stopped left waiting" src/key_wait_posix.cpp \
+  'if (const int pending = pending_ending_signal(state); pending != 0) {' \
+  'if (const int pending = 0; pending != 0) {'
 fault "an ending signal not raised again" src/key_wait_posix.cpp \
   'static_cast<void>(raise(signal_number));' 'static_cast<void>(signal_number);'
 fault "an ignored signal caught by the pause" src/key_wait_posix.cpp \
-  'state.caught[i] = state.old_ending[i].sa_handler != SIG_IGN;' 'state.caught[i] = true;'
+  '(old.sa_handler == SIG_IGN && signal_number != SIGCONT)' 'false'
+fault "SIGUSR1, SIGUSR2 and SIGALRM not caught" src/key_wait_posix.cpp \
+  'SIGUSR1, SIGUSR2, SIGALRM,' ''
+fault "the real-time signals not caught" src/key_wait_posix.cpp \
+  'return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;' 'return false;'
+fault "a background run changes the terminal" src/key_wait_posix.cpp \
+  'if (!in_foreground() && background_changes_go_through()) {' 'if (false) {'
+fault "the terminal restored from the background" src/key_wait_posix.cpp \
+  'if (terminal.key_mode && in_foreground()) {' 'if (terminal.key_mode) {'
 no_change "no isatty() before the pause" src/key_wait_posix.cpp \
   $'if (isatty(STDIN_FILENO) == 0) {\n    return;' $'if (false) {\n    return;' \
   "tcgetattr(), next, fails on anything but a terminal too, and the pause then ends"
 fault "no newline after the key" src/key_wait_posix.cpp \
-  $'release_signals(state);\n  write_text(output, "\\n");' $'release_signals(state);'
+  $'  write_text(output, "\\n");  // the next line' $'  static_cast<void>(0);  // the next line'
 
 # ---- The scratch copy --------------------------------------------------------
 

@@ -2,25 +2,19 @@
 
 #include <charconv>
 #include <cmath>
-#include <csignal>
 
 namespace kwadratowa {
 
-Output standard_output() {
-#if defined(SIGPIPE)
-  // A reader that went away must not kill the run: the write fails instead,
-  // and the run goes on to its end with exit status 1.
-  // It fails only for a signal number the system lacks.
-  static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
-#endif
-  return Output{stdout};
-}
+Output standard_output() { return Output{stdout}; }
 
 void write_text(Output& output, std::string_view text) {
   if (output.failed || text.empty()) {
     return;
   }
-  if (std::fwrite(text.data(), 1, text.size(), output.stream) != text.size()) {
+  // A line-buffered stream (a terminal) flushes inside fwrite() and returns
+  // the full count even when that flush fails: only its error state tells.
+  if (std::fwrite(text.data(), 1, text.size(), output.stream) != text.size() ||
+      std::ferror(output.stream) != 0) {
     output.failed = true;
   }
 }
@@ -52,7 +46,7 @@ void flush_output(Output& output) {
   if (output.failed) {
     return;
   }
-  if (std::fflush(output.stream) != 0) {
+  if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {
     output.failed = true;
   }
 }

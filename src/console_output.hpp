@@ -11,8 +11,8 @@ struct Output {
   bool failed = false;  // a write or a flush was refused; every later text is dropped
 };
 
-// Standard output, set up so that a closed pipe is a failed write like any
-// other instead of a signal that ends the program.
+// Standard output. A closed pipe or the file-size limit is a failed write
+// like any other only once set_up_process() has run.
 Output standard_output();
 
 // Hands `text` to the stream in one write.
@@ -35,7 +35,8 @@ void write_line(Output& output, std::string_view label, double value);
 void flush_output(Output& output);
 
 // The last flush of the run: returns the exit status, 1 with a line on
-// standard error when any write to standard output failed, else 0.
+// standard error when any write to standard output failed (a write or flush
+// that said so, or the stream's error state at the end), else 0.
 int finish_output(Output& output);
 
 }  // namespace kwadratowa

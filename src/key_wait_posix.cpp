@@ -1,6 +1,10 @@
 // The pause on POSIX systems. There is no command processor to ask for one,
 // and running a program found through PATH would run whatever an attacker put
 // there, so the program waits for the key itself.
+//
+// The terminal is the user's: every way the pause can end or be stopped puts
+// its settings back, and a run that is not in the terminal's foreground
+// process group never changes them.
 
 // sigaction, sigprocmask and sigset_t are POSIX: only <signal.h> declares them.
 #include <signal.h>  // NOLINT(modernize-deprecated-headers)
@@ -20,22 +24,88 @@ namespace {
 
 constexpr std::string_view kPrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . . ";
 
-// Signals that end the program: the terminal is restored before they do.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// The signals whose default action ends the process and that a program can
+// catch, as this platform's headers define them: each puts the terminal back
+// before it ends the run. Left out: SIGKILL and SIGSTOP, which cannot be
+// caught; SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP and SIGABRT, which come
+// from a fault in the program itself; SIGPIPE and SIGXFSZ, which the run
+// ignores from its start. SIGPOLL is Linux's SIGIO; the BSDs' SIGIO is
+// ignored by default and has no SIGPOLL name. The real-time signals end the
+// process too (see is_ending_signal).
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+#if defined(SIGVTALRM)
+    SIGVTALRM,
+#endif
+#if defined(SIGPROF)
+    SIGPROF,
+#endif
+#if defined(SIGXCPU)
+    SIGXCPU,
+#endif
+#if defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGSYS)
+    SIGSYS,
+#endif
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGEMT)
+    SIGEMT,
+#endif
+#if defined(SIGLOST)
+    SIGLOST,
+#endif
+};
 
-// The last signal caught during the pause, 0 when none is waiting.
-volatile std::sig_atomic_t caught_signal = 0;
+bool is_ending_signal(int signal_number) {
+  for (const int listed : kEndingSignals) {
+    if (signal_number == listed) {
+      return true;
+    }
+  }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
+#else
+  return false;
+#endif
+}
 
-extern "C" void record_signal(int signal_number) { caught_signal = signal_number; }
+// What the signal handlers saw; each handler only records.
+volatile std::sig_atomic_t ending_signal = 0;  // the last ending signal caught, 0 while none
+volatile std::sig_atomic_t stop_asked = 0;     // SIGTSTP came: Ctrl-Z, or a kill
+volatile std::sig_atomic_t continued = 0;      // SIGCONT came: the run goes on after a stop
+
+extern "C" void record_signal(int signal_number) {
+  if (signal_number == SIGTSTP) {
+    stop_asked = 1;
+  } else if (signal_number == SIGCONT) {
+    continued = 1;
+  } else {
+    ending_signal = signal_number;
+  }
+}
 
 // What the pause changed about signals, to be put back afterwards.
 struct SignalState {
-  sigset_t old_mask;                                // the mask before the pause
-  struct sigaction old_ending[kEndingSignalCount];  // dispositions of kEndingSignals
-  bool caught[kEndingSignalCount];                  // whether the pause installed its handler
-  struct sigaction old_stop;                        // disposition of SIGTSTP
+  sigset_t old_mask;                   // the mask before the pause
+  struct sigaction old_actions[NSIG];  // dispositions before the pause, by signal number
+  bool caught[NSIG];                   // whether the pause installed its handler for it
 };
+
+// The terminal as the pause found it, and what the pause did to it.
+struct TerminalState {
+  termios saved;          // its settings before the pause
+  bool key_mode = false;  // the pause's settings are in force and must be undone
+  bool prompted = false;  // the pause's prompt is on the screen
+};
+
+// ---- The terminal --------------------------------------------------------------
 
 int set_terminal(const termios& settings) {
   int result;
@@ -57,69 +127,149 @@ int set_key_mode(const termios& saved) {
   return set_terminal(key_mode);
 }
 
-sigset_t pause_signals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal_number : kEndingSignals) {
-    sigaddset(&signals, signal_number);
-  }
-  sigaddset(&signals, SIGTSTP);
-  return signals;
+// Whether the run is in the terminal's foreground process group. A terminal
+// that is not the run's controlling terminal has no job control to obey.
+bool in_foreground() {
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == getpgrp();
 }
 
-void install_handler(int signal_number, struct sigaction* old) {
+// Whether a change of the terminal's settings from the background would go
+// through instead of stopping the run: SIGTTOU ignored or blocked.
+bool background_changes_go_through() {
+  struct sigaction action;
+  sigset_t blocked;
+  sigaction(SIGTTOU, nullptr, &action);
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  return action.sa_handler == SIG_IGN || sigismember(&blocked, SIGTTOU) == 1;
+}
+
+// Puts the settings back, but only from the foreground: in the background
+// the terminal is the shell's, which has set it as it wants.
+void restore_terminal(TerminalState& terminal) {
+  if (terminal.key_mode && in_foreground()) {
+    set_terminal(terminal.saved);
+    terminal.key_mode = false;
+  }
+}
+
+// ---- Signals -------------------------------------------------------------------
+
+void install_handler(int signal_number) {
   struct sigaction handler {};
   handler.sa_handler = record_signal;
   sigemptyset(&handler.sa_mask);
   handler.sa_flags = 0;  // no SA_RESTART: the wait must wake up
-  sigaction(signal_number, &handler, old);
+  sigaction(signal_number, &handler, nullptr);
 }
 
-// Blocks the pause's signals (they are let in only while waiting) and records
-// them in `caught_signal`. A signal the program ignores stays ignored.
+// The ending signals and SIGTSTP, each caught unless the run was started with
+// it ignored: then it stays ignored. SIGCONT is caught too. All of them are
+// blocked, and so only let in while the pause waits: a signal that comes
+// between two steps waits for the wait instead of slipping past it.
 void catch_signals(SignalState& state) {
-  const sigset_t signals = pause_signals();
-  sigprocmask(SIG_BLOCK, &signals, &state.old_mask);
-  for (int i = 0; i < kEndingSignalCount; ++i) {
-    sigaction(kEndingSignals[i], nullptr, &state.old_ending[i]);
-    state.caught[i] = state.old_ending[i].sa_handler != SIG_IGN;
-    if (state.caught[i]) {
-      install_handler(kEndingSignals[i], nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    state.caught[signal_number] = false;
+    if (!is_ending_signal(signal_number) && signal_number != SIGTSTP && signal_number != SIGCONT) {
+      continue;
+    }
+    struct sigaction& old = state.old_actions[signal_number];
+    if (sigaction(signal_number, nullptr, &old) != 0 ||
+        (old.sa_handler == SIG_IGN && signal_number != SIGCONT)) {
+      continue;
+    }
+    sigaddset(&blocked, signal_number);
+    state.caught[signal_number] = true;
+  }
+  sigprocmask(SIG_BLOCK, &blocked, &state.old_mask);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (state.caught[signal_number]) {
+      install_handler(signal_number);
     }
   }
-  install_handler(SIGTSTP, &state.old_stop);
+}
+
+// Forgets a SIGCONT that waits, blocked: the set-up in hand answers it.
+// Setting a pending signal to be ignored discards it; the run goes on all
+// the same, since continuing a stopped process does not depend on it.
+void forget_continue() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGCONT, &ignore, nullptr);
+  install_handler(SIGCONT);
+  continued = 0;
 }
 
 void release_signals(const SignalState& state) {
-  for (int i = 0; i < kEndingSignalCount; ++i) {
-    if (state.caught[i]) {
-      sigaction(kEndingSignals[i], &state.old_ending[i], nullptr);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (state.caught[signal_number]) {
+      sigaction(signal_number, &state.old_actions[signal_number], nullptr);
     }
   }
-  sigaction(SIGTSTP, &state.old_stop, nullptr);
   sigprocmask(SIG_SETMASK, &state.old_mask, nullptr);
 }
 
-// Ctrl-Z: stops the program with the terminal as it was before the pause,
-// and returns once the program is continued.
+// An ending signal that arrived while the run was stopped (a shell's
+// `kill %1` sends SIGTERM, then SIGCONT) and waits, blocked; 0 when none.
+int pending_ending_signal(const SignalState& state) {
+  sigset_t pending;
+  sigpending(&pending);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (state.caught[signal_number] && is_ending_signal(signal_number) &&
+        sigismember(&pending, signal_number) == 1) {
+      return signal_number;
+    }
+  }
+  return 0;
+}
+
+// Stops the run as SIGTSTP does by default, and returns once it is continued.
 void stop_here(const SignalState& state) {
   struct sigaction ours;
-  sigaction(SIGTSTP, &state.old_stop, &ours);
+  sigaction(SIGTSTP, &state.old_actions[SIGTSTP], &ours);
   // raise() fails only for a signal number the system lacks.
   static_cast<void>(raise(SIGTSTP));
   sigset_t stop_signal;
   sigemptyset(&stop_signal);
   sigaddset(&stop_signal, SIGTSTP);
-  // Unblocking delivers the pending stop; the program halts here until SIGCONT.
+  // Unblocking delivers the pending stop; the run halts here until SIGCONT.
   sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr);
   sigprocmask(SIG_BLOCK, &stop_signal, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
-// Ends the program by `signal_number` as if the pause had never caught it.
+// Ends the run by `signal_number` as if the pause had never caught it.
 void die_of(int signal_number, const SignalState& state) {
   release_signals(state);
+  // Unblocked, a pending signal has already ended the run; else it comes now.
   static_cast<void>(raise(signal_number));
+}
+
+// ---- The wait --------------------------------------------------------------------
+
+// Sets the key mode and shows the prompt, at the start and again after every
+// stop. In the background the change of settings stops the run (SIGTTOU) until
+// the shell brings it to the foreground; where it would go through instead,
+// the pause neither changes the terminal nor waits, and returns false.
+bool set_up_wait(TerminalState& terminal, Output& output) {
+  if (!in_foreground() && background_changes_go_through()) {
+    return false;
+  }
+  if (set_key_mode(terminal.saved) != 0) {
+    return false;
+  }
+  terminal.key_mode = true;
+  // A stop that falls between the change of settings and this line goes
+  // unanswered (the key mode is not set again); one that falls later is
+  // answered at the wait.
+  forget_continue();
+  write_text(output, kPrompt);
+  flush_output(output);
+  terminal.prompted = true;
+  return true;
 }
 
 // Waits, with the pause's signals let in, until standard input has a byte or
@@ -136,25 +286,37 @@ bool wait_for_input(const SignalState& state) {
   return ready < 0 && errno == EINTR;
 }
 
-// Returns once a key was read, standard input ended or failed, or a signal
-// asked the program to end (then with the signal's number).
-int read_one_key(const termios& saved, const SignalState& state) {
+// Returns once a key was read, standard input ended or failed, or the pause
+// cannot wait (0), or when a signal asked the run to end (its number). A
+// signal is acted on before anything touches the terminal again.
+int read_one_key(TerminalState& terminal, const SignalState& state, Output& output) {
+  bool set_up = false;  // the key mode and the prompt are in place
   for (;;) {
-    const int signal_number = caught_signal;
-    caught_signal = 0;
-    if (signal_number == SIGTSTP) {
-      set_terminal(saved);
-      stop_here(state);
-      set_key_mode(saved);
-      continue;
+    if (ending_signal != 0) {
+      return ending_signal;
     }
-    if (signal_number != 0) {
-      return signal_number;
+    if (stop_asked != 0) {
+      stop_asked = 0;
+      restore_terminal(terminal);
+      stop_here(state);
+      set_up = false;
+    }
+    if (continued != 0) {
+      set_up = false;
+    }
+    if (!set_up) {
+      if (const int pending = pending_ending_signal(state); pending != 0) {
+        return pending;
+      }
+      if (!set_up_wait(terminal, output)) {
+        return 0;
+      }
+      set_up = true;
     }
     if (!wait_for_input(state)) {
       return 0;
     }
-    if (caught_signal != 0) {
+    if (ending_signal != 0 || stop_asked != 0 || continued != 0) {
       continue;
     }
     char key;
@@ -171,26 +333,21 @@ void wait_for_key(Output& output) {
   if (isatty(STDIN_FILENO) == 0) {
     return;  // nobody at a keyboard to wait for
   }
-  termios saved;
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) {
+  TerminalState terminal;
+  if (tcgetattr(STDIN_FILENO, &terminal.saved) != 0) {
     return;
   }
-  write_text(output, kPrompt);
-  flush_output(output);
-
   SignalState state;
   catch_signals(state);
-  if (set_key_mode(saved) != 0) {
-    release_signals(state);
-    return;
-  }
-  const int ending_signal = read_one_key(saved, state);
-  set_terminal(saved);
-  if (ending_signal != 0) {
-    die_of(ending_signal, state);
+  const int signal_number = read_one_key(terminal, state, output);
+  restore_terminal(terminal);
+  if (signal_number != 0) {
+    die_of(signal_number, state);
   }
   release_signals(state);
-  write_text(output, "\n");
+  if (terminal.prompted) {
+    write_text(output, "\n");  // the next line of the screen is the shell's
+  }
 }
 
 }  // namespace kwadratowa

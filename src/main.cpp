@@ -8,15 +8,15 @@
 
 #include "console_output.hpp"
 #include "extended.hpp"
-#include "fp_environment.hpp"
 #include "key_wait.hpp"
+#include "process_setup.hpp"
 #include "quadratic.hpp"
 #include "read_number.hpp"
 
 using namespace kwadratowa;
 
 int main() {
-  set_floating_point_environment();
+  set_up_process();
   Output output = standard_output();
   Input input = standard_input(output);
 

@@ -10,6 +10,9 @@
 
 #include "printable.hpp"
 #include "program_cases.hpp"
+#if !defined(_WIN32)
+#include "pseudo_terminal.hpp"
+#endif
 #include "run_program.hpp"
 
 namespace kwadratowa::testing {
@@ -86,15 +89,23 @@ TEST(Program, ReportsOutputThatCannotBeWritten) {
   RunOptions full_device;
   full_device.output_path = "/dev/full";
   unwritable.push_back(full_device);
+  // As under `ulimit -f 0`: a write past the limit fails instead of ending the run.
+  const std::string size_limited_file = "size-limited-output.txt";
+  std::ofstream(size_limited_file) << "";
+  RunOptions size_limited;
+  size_limited.output_path = size_limited_file;
+  size_limited.file_size_limit = 0;
+  unwritable.push_back(size_limited);
 #endif
   for (const std::string& answers :
        {std::string("1 -3 2\n"), std::string("1 0 1\n"), std::string()}) {
     for (RunOptions options : unwritable) {
       options.input = answers;
       const RunResult result = run_program(program_command(), options);
-      const std::string where = options.output_path.empty() ? "closed pipe"
-                                : options.output_read_only  ? "read-only " + options.output_path
-                                                            : options.output_path;
+      const std::string where = options.output_path.empty()    ? "closed pipe"
+                                : options.output_read_only     ? "read-only " + options.output_path
+                                : options.file_size_limit == 0 ? "file-size limit 0"
+                                                               : options.output_path;
       EXPECT_EQ(result.signal, 0) << where << ", input: " << printable(answers);
       EXPECT_EQ(result.exit_status, 1) << where << ", input: " << printable(answers);
       EXPECT_EQ(result.errors, text_mode("kwadratowa: writing standard output failed\n"))
@@ -104,19 +115,36 @@ TEST(Program, ReportsOutputThatCannotBeWritten) {
 }
 
 #if !defined(_WIN32)
-// A reader that goes away after the last prompt, as `head -c` does: the
-// report still sits in the program's buffer, and only its last flush can
-// find out that it is lost.
-TEST(Program, ReportsAWriteThatFailsOnlyAtTheLastFlush) {
-  RunOptions options;
-  options.input = "1 -3 ";
-  options.output_limit = (kBanner + kPrompts).size();
-  options.input_after_close = "2\n";
-  const RunResult result = run_program(program_command(), options);
-  EXPECT_EQ(result.output, kBanner + kPrompts);
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.errors, "kwadratowa: writing standard output failed\n");
+// The output's reader goes away while the answers still come: a pipe's reader
+// after the last prompt, as `head -c` does, with the report still in the
+// program's buffer for its last flush to find lost; a terminal window closed
+// after the first prompt, where the line-buffered stream's own flush fails
+// inside a write that still returns the full count.
+TEST(Program, ReportsAWriteThatFailsAfterTheReaderWentAway) {
+  struct GoneCase {
+    std::string name;         // what went away, and when
+    bool terminal;            // standard output is a terminal, not a pipe
+    std::string shown;        // what reached the reader before it went away
+    std::string input;        // the answers typed before that
+    std::string input_after;  // the answers that come afterwards
+  };
+  const std::vector<GoneCase> cases = {
+      {"a pipe after the last prompt", false, kBanner + kPrompts, "1 -3 ", "2\n"},
+      {"a terminal after the first prompt", true, on_screen(kBanner + kPromptA), "", "1 -3 2\n"},
+      {"a terminal after the last prompt", true, on_screen(kBanner + kPrompts), "1 -3 ", "2\n"},
+  };
+  for (const GoneCase& test : cases) {
+    RunOptions options;
+    options.output_terminal = test.terminal;
+    options.input = test.input;
+    options.output_limit = test.shown.size();
+    options.input_after_close = test.input_after;
+    const RunResult result = run_program(program_command(), options);
+    EXPECT_EQ(result.output, test.shown) << test.name;
+    EXPECT_EQ(result.signal, 0) << test.name;
+    EXPECT_EQ(result.exit_status, 1) << test.name;
+    EXPECT_EQ(result.errors, "kwadratowa: writing standard output failed\n") << test.name;
+  }
 }
 #endif
 

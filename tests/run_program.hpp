@@ -17,8 +17,10 @@ struct RunOptions {
   std::size_t output_limit =
       std::numeric_limits<std::size_t>::max();  // read end closed after this many bytes
   std::string input_after_close;                // fed once output_limit closed it (POSIX)
-  std::vector<std::string> environment;         // extra NAME=value entries
-  std::string working_directory;                // if set, the run starts there
+  bool output_terminal = false;  // standard output is a pseudo-terminal, read like the pipe (POSIX)
+  long long file_size_limit = -1;  // if not negative, the run's file-size limit in bytes (POSIX)
+  std::vector<std::string> environment;  // extra NAME=value entries
+  std::string working_directory;         // if set, the run starts there
 };
 
 // What a run of the program did.

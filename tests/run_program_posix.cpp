@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +89,17 @@ int open_or_die(const std::string& path, int flags) {
   return fd;
 }
 
+// A new pseudo-terminal: its user side, and in `terminal` the program's side,
+// opened without making it anyone's controlling terminal, so that closing the
+// user side makes writes fail without a hang-up signal.
+int open_terminal(int& terminal) {
+  const int user_side = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (user_side < 0 || grantpt(user_side) != 0 || unlockpt(user_side) != 0) std::abort();
+  terminal = open_or_die(ptsname(user_side), O_RDWR | O_NOCTTY);
+  if (terminal < 0) std::abort();
+  return user_side;
+}
+
 void read_available(int& fd, std::string& into, std::size_t limit) {
   char buffer[65536];
   const ssize_t count = read(fd, buffer, sizeof buffer);
@@ -136,7 +148,11 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
   const bool feed_input = options.input_path.empty() && !options.input_closed;
   const bool capture_output = options.output_path.empty();
   if (feed_input && pipe2(input_pipe, O_CLOEXEC) != 0) std::abort();
-  if (capture_output && pipe2(output_pipe, O_CLOEXEC) != 0) std::abort();
+  if (capture_output && options.output_terminal) {
+    output_pipe[0] = open_terminal(output_pipe[1]);
+  } else if (capture_output && pipe2(output_pipe, O_CLOEXEC) != 0) {
+    std::abort();
+  }
   if (capture_output && options.output_limit == 0) {
     // A reader that is gone before the program starts: every write fails.
     close(output_pipe[0]);
@@ -159,6 +175,11 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
     place(error_pipe[1], STDERR_FILENO);
     if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
       _exit(126);
+    }
+    if (options.file_size_limit >= 0) {
+      const auto limit = static_cast<rlim_t>(options.file_size_limit);
+      const rlimit file_size{limit, limit};
+      if (setrlimit(RLIMIT_FSIZE, &file_size) != 0) _exit(126);
     }
     execve(executable.c_str(), argv.data(), envp.data());
     _exit(127);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,12 +113,23 @@ TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
     int signal_number;  // the signal that ends the program
     std::string keys;   // typed to raise it; empty: sent with kill()
   };
-  const std::vector<SignalCase> cases = {
-      {SIGINT, "\x03"}, {SIGQUIT, "\x1c"}, {SIGINT, ""}, {SIGTERM, ""}, {SIGHUP, ""},
+  std::vector<SignalCase> cases = {
+      {SIGINT, "\x03"}, {SIGQUIT, "\x1c"}, {SIGINT, ""},  {SIGTERM, ""}, {SIGHUP, ""},
+      {SIGQUIT, ""},    {SIGUSR1, ""},     {SIGUSR2, ""}, {SIGALRM, ""}, {SIGVTALRM, ""},
+      {SIGPROF, ""},    {SIGXCPU, ""},     {SIGPOLL, ""}, {SIGSYS, ""},
   };
+#if defined(SIGPWR)
+  cases.push_back({SIGPWR, ""});
+#endif
+#if defined(SIGSTKFLT)
+  cases.push_back({SIGSTKFLT, ""});
+#endif
+  cases.push_back({SIGRTMIN, ""});
+  cases.push_back({SIGRTMAX, ""});
   for (const SignalCase& test : cases) {
-    const std::string name =
-        std::string(strsignal(test.signal_number)) + (test.keys.empty() ? " sent" : " typed");
+    const std::string name = std::string(strsignal(test.signal_number)) + " (" +
+                             std::to_string(test.signal_number) + ")" +
+                             (test.keys.empty() ? " sent" : " typed");
     TerminalRun run;
     start_on_terminal(run, program_command());
     ASSERT_GT(run.program, 0) << name;
@@ -177,6 +190,172 @@ TEST(Terminal, StopsWithTheTerminalRestoredAndWaitsAgainWhenContinued) {
   type(run, "k");
   EXPECT_EQ(finish(run), 0);
   expect_same_settings(before, settings_of(run), "after the key");
+}
+
+// ---- Job control in an interactive shell ------------------------------------
+
+constexpr char kShellPrompt[] = "kw$ ";
+
+// An interactive bash with job control on the pseudo-terminal, as a user's
+// shell is: a prompt of its own, and no line editing (the terminal echoes
+// what is typed), so that the screen holds only what the shell and the
+// program write.
+void start_shell(TerminalRun& run) {
+  start_on_terminal(run, {"bash", "--norc", "--noprofile", "--noediting", "-i"},
+                    {std::string("PS1=") + kShellPrompt, "HISTFILE=/dev/null"});
+}
+
+// The program's command as a line typed at the shell.
+std::string program_line() {
+  std::string line;
+  for (const std::string& word : program_command()) {
+    line += (line.empty() ? "'" : " '") + word + "'";
+  }
+  return line;
+}
+
+// Types `line` and a newline at the shell, and returns where on the screen
+// whatever it makes appear begins.
+std::size_t enter(TerminalRun& run, const std::string& line) {
+  const std::size_t from = run.screen.size();
+  type(run, line + "\n");
+  return from;
+}
+
+// Reads the screen until `text` appears at or after `from`.
+bool shown_after(TerminalRun& run, std::size_t from, const std::string& text) {
+  return wait_until_shown(run, [&](const std::string& screen) {
+    return screen.find(text, std::min(from, screen.size())) != std::string::npos;
+  });
+}
+
+// The shell's only child: the program it runs.
+pid_t child_of(pid_t parent) {
+  const std::string pid = std::to_string(parent);
+  std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+// The wait status of `pid` while it is a zombie not yet reaped, else -1.
+int zombie_status(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t after_name = line.rfind(')');
+  if (after_name == std::string::npos || state_of(pid) != 'Z') return -1;
+  // The fields after the name, from the state (the third) on; the wait status is the 52nd.
+  std::istringstream fields(line.substr(after_name + 2));
+  std::string field;
+  for (int number = 3; number <= 52 && fields >> field; ++number) {
+  }
+  return fields ? std::stoi(field) : -1;
+}
+
+// How a stopped pause is stopped, and what the user then does at the shell.
+struct StopCase {
+  std::string name;     // what the user does
+  bool stop_by_signal;  // SIGSTOP from elsewhere; else Ctrl-Z typed
+  std::string then;     // the command typed at the shell once stopped
+  bool ends;            // the command ends the run at once
+};
+
+// Stopped at the pause and then brought back with `fg`, the program shows its
+// prompt again, waits in key mode and ends with the first key; ended with
+// `kill %1` while stopped, it dies at once and leaves the terminal alone.
+TEST(Terminal, FollowsTheShellsJobControlAtThePause) {
+  const std::vector<StopCase> cases = {
+      {"Ctrl-Z, then kill %1", false, "kill %1", true},
+      {"Ctrl-Z, then fg", false, "fg", false},
+      {"SIGSTOP from elsewhere, then fg", true, "fg", false},
+      {"SIGSTOP from elsewhere, then kill %1", true, "kill %1", true},
+  };
+  for (const StopCase& test : cases) {
+    TerminalRun run;
+    start_shell(run);
+    ASSERT_GT(run.program, 0) << test.name;
+    ASSERT_TRUE(shown_after(run, 0, kShellPrompt)) << test.name << printable(run.screen);
+    const termios shell_settings = settings_of(run);
+
+    std::size_t from = enter(run, program_line());
+    ASSERT_TRUE(shown_after(run, from, kPromptA)) << test.name << printable(run.screen);
+    type(run, "1 -3 2\n");
+    ASSERT_TRUE(shown_after(run, from, kPausePrompt)) << test.name << printable(run.screen);
+    ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << test.name;
+    const pid_t program = child_of(run.program);
+    ASSERT_GT(program, 0) << test.name;
+
+    from = run.screen.size();
+    if (test.stop_by_signal) {
+      kill(program, SIGSTOP);
+    } else {
+      type(run, "\x1a");
+    }
+    ASSERT_TRUE(shown_after(run, from, "Stopped")) << test.name << printable(run.screen);
+    ASSERT_TRUE(shown_after(run, from, kShellPrompt)) << test.name << printable(run.screen);
+
+    from = enter(run, test.then);
+    if (test.ends) {
+      EXPECT_TRUE(eventually([&] { return state_of(program) == 'Z' || kill(program, 0) != 0; }))
+          << test.name << ": still there, state " << state_of(program) << printable(run.screen);
+      // Ended by the shell's SIGTERM: the zombie's wait status says so, or,
+      // once the shell has reaped it, the shell does.
+      const int status = zombie_status(program);
+      if (status >= 0) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+            << test.name << ": wait status " << status;
+      } else {
+        enter(run, "jobs");  // a reaped job's end is told at the next command
+        EXPECT_TRUE(shown_after(run, from, "Terminated")) << test.name << printable(run.screen);
+      }
+      expect_same_settings(shell_settings, settings_of(run), test.name);
+      // The shell may not have reaped the job yet, and would then refuse to
+      // exit over it: the run's end kills it instead.
+      continue;
+    } else {
+      const std::size_t resumed = from;
+      ASSERT_TRUE(shown_after(run, from, kPausePrompt))
+          << test.name << ": no prompt again" << printable(run.screen.substr(from));
+      ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << test.name << ": no key mode";
+      from = run.screen.size();
+      type(run, "k");
+      ASSERT_TRUE(shown_after(run, from, kShellPrompt)) << test.name << printable(run.screen);
+      EXPECT_EQ(run.screen.find(kPausePrompt, run.screen.find(kPausePrompt, resumed) + 1),
+                std::string::npos)
+          << test.name << ": the prompt shown twice" << printable(run.screen.substr(resumed));
+      from = enter(run, "echo status=$?");
+      EXPECT_TRUE(shown_after(run, from, "status=0\r\n"))
+          << test.name << printable(run.screen.substr(from));
+      expect_same_settings(shell_settings, settings_of(run), test.name);
+    }
+    type(run, "exit\n");
+    EXPECT_EQ(finish(run), 0) << test.name;
+  }
+}
+
+// Started in the background with SIGTTIN and SIGTTOU ignored, the program
+// could change the terminal under the shell: it must neither do so nor wait.
+// The two command lines typed while it runs reach the shell, none swallowed
+// by a flush of the terminal's input.
+TEST(Terminal, LeavesTheTerminalToTheShellFromTheBackground) {
+  TerminalRun run;
+  start_shell(run);
+  ASSERT_GT(run.program, 0);
+  ASSERT_TRUE(shown_after(run, 0, kShellPrompt)) << printable(run.screen);
+  const termios shell_settings = settings_of(run);
+  // `wait` keeps the shell from reading the next lines until the run is over.
+  const std::size_t from = enter(run, "(trap '' TTIN TTOU; exec " + program_line() + ") & wait");
+  type(run, "echo first-$((1 + 1))\n");
+  type(run, "echo second-$((2 + 2))\n");
+  ASSERT_TRUE(shown_after(run, from, "second-4\r\n")) << printable(run.screen.substr(from));
+  EXPECT_NE(run.screen.find("first-2\r\n", from), std::string::npos)
+      << printable(run.screen.substr(from));
+  EXPECT_EQ(run.screen.find(kPausePrompt, from), std::string::npos)
+      << printable(run.screen.substr(from));
+  expect_same_settings(shell_settings, settings_of(run), "after the background run");
+  type(run, "exit\n");
+  EXPECT_EQ(finish(run), 0);
 }
 
 }  // namespace
