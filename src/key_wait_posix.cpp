@@ -12,8 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <string_view>
 
 #include "key_wait.hpp"
@@ -64,10 +66,9 @@ constexpr int kEndingSignals[] = {
 };
 
 bool is_ending_signal(int signal_number) {
-  for (const int listed : kEndingSignals) {
-    if (signal_number == listed) {
-      return true;
-    }
+  if (std::any_of(std::begin(kEndingSignals), std::end(kEndingSignals),
+                  [signal_number](int listed) { return listed == signal_number; })) {
+    return true;
   }
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
   return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;
