@@ -80,8 +80,9 @@ fault "a failed flush not recorded" src/console_output.cpp \
 fault "the last flush left to exit()" src/console_output.cpp \
   $'int finish_output(Output& output) {\n  flush_output(output);' \
   $'int finish_output(Output& output) {'
-fault "the stream's error state not checked after a write" src/console_output.cpp \
-  $' ||\n      std::ferror(output.stream) != 0) {' ') {'
+no_change "the stream's error state not checked after a write" src/console_output.cpp \
+  $' ||\n      std::ferror(output.stream) != 0) {' ') {' \
+  "the last flush reads the error state again, and once a device fails every later write fails too"
 fault "SIGPIPE no longer ignored" src/process_setup.cpp \
   'static_cast<void>(std::signal(SIGPIPE, SIG_IGN));' 'static_cast<void>(SIGPIPE);'
 fault "SIGXFSZ no longer ignored" src/process_setup.cpp \
@@ -124,17 +125,18 @@ fault "the terminal not restored after the key" src/key_wait_posix.cpp \
   'read_one_key(terminal, state, output);'
 fault "Ctrl-Z stops with the key mode still set" src/key_wait_posix.cpp \
   $'restore_terminal(terminal);\n      stop_here(state);' 'stop_here(state);'
-fault "the key mode not set back after Ctrl-Z" src/key_wait_posix.cpp \
-  $'stop_here(state);\n      set_up = false;' 'stop_here(state);'
+no_change "the key mode not set back after Ctrl-Z" src/key_wait_posix.cpp \
+  $'stop_here(state);\n      set_up = false;' 'stop_here(state);' \
+  "the SIGCONT that ends the stop asks for the same set-up once the wait lets it in"
 fault "the key mode not set back after a stop from elsewhere" src/key_wait_posix.cpp \
   $'if (continued != 0) {\n      set_up = false;' 'if (continued != 0) {'
 fault "the prompt not shown again after a stop" src/key_wait_posix.cpp \
   'write_text(output, kPrompt);' 'if (!terminal.prompted) write_text(output, kPrompt);'
 fault "a continue answered twice" src/key_wait_posix.cpp \
-  $'  forget_continue();\n  write_text' '  write_text'
+  $'  forget_continue();\n  write_text' $'  static_cast<void>(forget_continue);\n  write_text'
 fault "an ending signal that came while stopped left waiting" src/key_wait_posix.cpp \
   'if (const int pending = pending_ending_signal(state); pending != 0) {' \
-  'if (const int pending = 0; pending != 0) {'
+  'if (const int pending = (pending_ending_signal(state), 0); pending != 0) {'
 fault "an ending signal not raised again" src/key_wait_posix.cpp \
   'static_cast<void>(raise(signal_number));' 'static_cast<void>(signal_number);'
 fault "an ignored signal caught by the pause" src/key_wait_posix.cpp \
@@ -144,7 +146,8 @@ fault "SIGUSR1, SIGUSR2 and SIGALRM not caught" src/key_wait_posix.cpp \
 fault "the real-time signals not caught" src/key_wait_posix.cpp \
   'return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;' 'return false;'
 fault "a background run changes the terminal" src/key_wait_posix.cpp \
-  'if (!in_foreground() && background_changes_go_through()) {' 'if (false) {'
+  'if (!in_foreground() && background_changes_go_through()) {' \
+  'if (!in_foreground() && (background_changes_go_through(), false)) {'
 fault "the terminal restored from the background" src/key_wait_posix.cpp \
   'if (terminal.key_mode && in_foreground()) {' 'if (terminal.key_mode) {'
 no_change "no isatty() before the pause" src/key_wait_posix.cpp \

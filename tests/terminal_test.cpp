@@ -125,7 +125,11 @@ TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
   cases.push_back({SIGSTKFLT, ""});
 #endif
   cases.push_back({SIGRTMIN, ""});
-  cases.push_back({SIGRTMAX, ""});
+  // qemu-user keeps the host's last two real-time signals for itself and can
+  // deliver neither of the program's last two: under it the last one tried
+  // is the highest it can carry.
+  const bool emulated = program_command().size() > 1;
+  cases.push_back({emulated ? SIGRTMAX - 2 : SIGRTMAX, ""});
   for (const SignalCase& test : cases) {
     const std::string name = std::string(strsignal(test.signal_number)) + " (" +
                              std::to_string(test.signal_number) + ")" +
