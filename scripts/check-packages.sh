@@ -133,7 +133,7 @@ check_page() {
 
   local width text
   for width in "${page_widths[@]}"; do
-    MANWIDTH=$width LANG=C.UTF-8 man -l "$page" 2>/dev/null >"$work/rendered"
+    MANWIDTH=$width LANG=C.UTF-8 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null >"$work/rendered"
     # The footer: the program and the project's version, on the left (at
     # 40 columns the footer's three parts run into each other).
     [ "$width" -lt 80 ] || tail -n 1 "$work/rendered" | grep -q "^kwadratowa $version " ||
@@ -152,12 +152,12 @@ check_page() {
 
 # A Polish locale for man: the system's, or one made for this check alone
 # (LOCPATH), where the system has none.
-polish=(env LANG=pl_PL.UTF-8 LC_ALL=)
+polish=(env -u LANGUAGE LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8)
 if ! locale -a 2>/dev/null | grep -q -i -x 'pl_PL\.utf-\?8'; then
   mkdir -p "$work/locale"
   localedef -i pl_PL -f UTF-8 "$work/locale/pl_PL.UTF-8" 2>/dev/null ||
     fail "no pl_PL.UTF-8 locale, and localedef cannot make one (the locales package?)"
-  polish=(env LOCPATH="$work/locale" LANG=pl_PL.UTF-8 LC_ALL=)
+  polish=(env -u LANGUAGE LOCPATH="$work/locale" LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8)
 fi
 
 # `man kwadratowa` with the manual pages under `mandir`: the English page,
@@ -165,13 +165,13 @@ fi
 check_man_finds() {
   local what=$1 mandir=$2 suffix=$3
   local found
-  found=$(env LANG=C.UTF-8 LC_ALL= MANPATH="$mandir" man -w kwadratowa 2>&1)
+  found=$(env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 MANPATH="$mandir" man -w kwadratowa 2>&1)
   [ "$found" = "$mandir/man1/kwadratowa.1$suffix" ] ||
     fail "$what: man -w kwadratowa finds '$found', not the English page"
   found=$("${polish[@]}" MANPATH="$mandir" man -w kwadratowa 2>&1)
   [ "$found" = "$mandir/pl/man1/kwadratowa.1$suffix" ] ||
     fail "$what: with LANG=pl_PL.UTF-8, man -w kwadratowa finds '$found', not the Polish page"
-  env LANG=C.UTF-8 LC_ALL= MANPATH="$mandir" MANPAGER=cat MANWIDTH=80 man kwadratowa \
+  env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 MANPATH="$mandir" MANPAGER=cat MANWIDTH=80 man kwadratowa \
     2>&1 | grep -q '^NAME$' || fail "$what: man kwadratowa shows no English page"
   "${polish[@]}" MANPATH="$mandir" MANPAGER=cat MANWIDTH=80 man kwadratowa 2>&1 >"$work/pl-shown"
   grep -q '^NAZWA$' "$work/pl-shown" && grep -q '^ZOBACZ TAKŻE$' "$work/pl-shown" ||
@@ -261,12 +261,14 @@ check_deb() {
   # gzip -9n: no name, no date (bytes 4 to 8 zero), maximum compression (byte 9 = 2).
   local man=$root/usr/share/man page language
   for page in "$doc/changelog.gz" "$man/man1/kwadratowa.1.gz" "$man/pl/man1/kwadratowa.1.gz"; do
+    [ -f "$page" ] || continue # the file list names it
     [ "$(od -An -tx1 -j3 -N6 "$page" | xargs)" = "00 00 00 00 00 02" ] ||
       fail "$name: ${page#"$root"/} is not compressed with gzip -9n"
   done
   for language in en pl; do
     page=$man/man1/kwadratowa.1.gz
     [ "$language" = en ] || page=$man/$language/man1/kwadratowa.1.gz
+    [ -f "$page" ] || continue
     gzip -dc "$page" >"$work/page"
     same_bytes "$name's ${page#"$root"/}" "$work/kwadratowa.1.$language" "$work/page"
     check_page "$name's ${page#"$root"/}" "$work/page"
