@@ -8,7 +8,7 @@ set(staged ${CPACK_TEMPORARY_DIRECTORY})
 
 # ---- Debian ------------------------------------------------------------------
 
-# Debian Policy 12.3 and 12.5: the manual page and the changelog compressed
+# Debian Policy 12.3 and 12.5: the manual pages and the changelog compressed
 # with gzip -9n (no name, no date in the header), and the licence as
 # /usr/share/doc/<package>/copyright in the machine-readable format.
 if(CPACK_GENERATOR STREQUAL "DEB")
@@ -47,6 +47,7 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 
   execute_process(
     COMMAND gzip -9n ${doc}/changelog ${prefix}/share/man/man1/${CPACK_PACKAGE_NAME}.1
+      ${prefix}/share/man/pl/man1/${CPACK_PACKAGE_NAME}.1
     COMMAND_ERROR_IS_FATAL ANY)
 
   # What this script wrote gets the modes install() gives, whatever the umask.

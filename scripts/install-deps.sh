@@ -12,9 +12,11 @@ packages=(
 # Windows: the MinGW-w64 cross compiler, and Wine to run the .exe and its tests.
 packages+=(g++-mingw-w64-x86-64 wine64 wine)
 # Packages: zip packs the Windows .zip again without the builder's IDs;
-# lintian and the manual page's renderers check them, unzip opens the .zip,
-# git clones the commit that is built twice.
-packages+=(zip lintian mandoc groff unzip git)
+# lintian and the manual pages' renderers check them, man (man-db) finds the
+# pages as a user's man does, locales makes the Polish locale it finds the
+# Polish page for, unzip opens the .zip, git clones the commit that is built
+# twice.
+packages+=(zip lintian mandoc groff man-db locales unzip git)
 # 32-bit x86: Linux (run under qemu-user's qemu-i386) and Windows (built only).
 packages+=(g++-i686-linux-gnu g++-mingw-w64-i686)
 # LLVM's C++ library, for the libc++ build.

@@ -155,7 +155,7 @@ bash scripts/mutants.sh --patterns
 
 # ---- Install, packages and reproducible builds ---------------------------------
 
-echo "== Packages, manual page and cmake --install"
+echo "== Packages, manual pages, documents and cmake --install"
 packages_start=$SECONDS
 bash scripts/check-packages.sh
 echo "== Reproducible builds"
