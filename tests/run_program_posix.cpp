@@ -102,21 +102,6 @@ void read_available(int& fd, std::string& into, std::size_t limit) {
 
 }  // namespace
 
-std::vector<std::string> program_command() {
-  std::vector<std::string> command;
-  const std::string emulator = KWADRATOWA_EMULATOR;
-  std::size_t start = 0;
-  while (start < emulator.size()) {
-    const std::size_t end = std::min(emulator.find('|', start), emulator.size());
-    if (end > start) {
-      command.push_back(emulator.substr(start, end - start));
-    }
-    start = end + 1;
-  }
-  command.push_back(KWADRATOWA_PROGRAM_PATH);
-  return command;
-}
-
 std::string text_mode(const std::string& text) { return text; }
 
 std::string expected_output(const std::string& text, const RunOptions&) { return text; }

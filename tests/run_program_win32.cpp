@@ -235,10 +235,6 @@ std::string system_command_processor() {
   return narrowed(std::wstring(directory, length)) + "\\cmd.exe";
 }
 
-// The tests run behind the emulator, if any; the program they start runs in
-// the same one without being told.
-std::vector<std::string> program_command() { return {KWADRATOWA_PROGRAM_PATH}; }
-
 std::string text_mode(const std::string& text) {
   std::string written;
   for (const char ch : text) {
