@@ -49,14 +49,15 @@ cache_value() {
 }
 
 # The program through its preset; the references with the compiler and the
-# Release flags that the preset used, plus the program's -ffp-contract=off.
+# Release flags that the preset used, plus the options that decide the
+# program's output (its library's usage requirements, kept in the cache).
 build_all() {
   cmake --preset release >/dev/null
   cmake --build --preset release --target kwadratowa >/dev/null
   local compiler flags
   compiler=$(cache_value CMAKE_CXX_COMPILER)
-  read -r -a flags <<<"$(cache_value CMAKE_CXX_FLAGS) $(cache_value CMAKE_CXX_FLAGS_RELEASE)"
-  flags+=(-ffp-contract=off)
+  read -r -a flags <<<"$(cache_value CMAKE_CXX_FLAGS) $(cache_value CMAKE_CXX_FLAGS_RELEASE) \
+$(cache_value KWADRATOWA_OUTPUT_OPTIONS | tr ';' ' ')"
   mkdir -p "$bin" "$results"
   # All three run from one folder: even a static start-up resolves the
   # program's own path, so its length shows in the instruction counts.
