@@ -113,8 +113,6 @@ std::vector<ProgramCase> program_cases_of(const std::vector<std::string>& lines)
 
 #if defined(KWADRATOWA_HAVE_MPFR)
 
-using kwadratowa_test::Triple;
-
 // The file's line for `run`.
 std::string line_of(const DifferentialCase& run) {
   std::string line;
@@ -146,23 +144,23 @@ std::string typed(double value) {
 // indefinite": quiet, with the sign bit set. MPFR's NaN has no sign, so the
 // oracle gives its NaN that one.
 double as_x87_result(double value) {
-  return std::isnan(value) ? kwadratowa_test::double_from_bits(0xFFF8000000000000ULL) : value;
+  return std::isnan(value) ? double_from_bits(0xFFF8000000000000ULL) : value;
 }
 
 // What the program prints for `t`: the run as the program's rules describe
 // it, with every number from the oracle.
 DifferentialCase oracle_case(const Triple& t) {
   DifferentialCase run{{typed(t.a), typed(t.b), typed(t.c)}, {}};
-  const double delta = kwadratowa_test::mpfr_discriminant(t.a, t.b, t.c);
-  const double sqrt_delta = kwadratowa_test::mpfr_square_root(delta);
+  const double delta = mpfr_discriminant(t.a, t.b, t.c);
+  const double sqrt_delta = mpfr_square_root(delta);
   double x0 = 0;
   double x1 = 0;
   double x2 = 0;
   if (delta > 0) {
-    x1 = as_x87_result(kwadratowa_test::mpfr_zero_minus_root(t.a, t.b, sqrt_delta));
-    x2 = as_x87_result(kwadratowa_test::mpfr_zero_plus_root(t.a, t.b, sqrt_delta));
+    x1 = as_x87_result(mpfr_zero_minus_root(t.a, t.b, sqrt_delta));
+    x2 = as_x87_result(mpfr_zero_plus_root(t.a, t.b, sqrt_delta));
   } else if (delta == 0) {
-    x0 = as_x87_result(kwadratowa_test::mpfr_single_zero(t.a, t.b));
+    x0 = as_x87_result(mpfr_single_zero(t.a, t.b));
   }
   if (!(delta < 0)) {
     run.printed = {printed(t.a),        printed(t.b), printed(t.c), printed(delta),
@@ -176,7 +174,7 @@ DifferentialCase oracle_case(const Triple& t) {
 // the double range: one in four of the differential's triples, since the
 // shapes of the formula tests, made for all four formulas, seldom give a
 // zero discriminant there.
-Triple double_root_at_range_ends(kwadratowa_test::OperandSource& source) {
+Triple double_root_at_range_ends(OperandSource& source) {
   const bool huge = (source.word() & 1) != 0;
   const int a_exp = huge ? source.between(1000, 1023) : source.between(-1074, -1000);
   const double a = std::ldexp((source.word() & 1) != 0 ? -1.0 : 1.0, a_exp);
@@ -193,7 +191,7 @@ Triple double_root_at_range_ends(kwadratowa_test::OperandSource& source) {
 // The lines of random triples of the shapes the formula tests use and of the
 // one above, those a user can type: no infinity, no NaN.
 std::vector<std::string> oracle_lines(std::size_t count, unsigned long seed) {
-  kwadratowa_test::OperandSource source(seed);
+  OperandSource source(seed);
   std::vector<std::string> lines;
   while (lines.size() < count) {
     const Triple t = lines.size() % 4 == 3 ? double_root_at_range_ends(source) : source.triple();
@@ -207,7 +205,7 @@ std::vector<std::string> oracle_lines(std::size_t count, unsigned long seed) {
 // The committed cases are the oracle's own: made again here, they must be
 // the file's, line for line, or the file is stale (or the oracle changed).
 TEST(Differential, CommittedCasesAreTheOraclesOwn) {
-  ASSERT_TRUE(kwadratowa_test::widen_mpfr_exponent_range());
+  ASSERT_TRUE(widen_mpfr_exponent_range());
   const std::vector<std::string> made = oracle_lines(kCommittedCount, 1);
   if (from_environment("KWADRATOWA_REWRITE_DIFFERENTIAL_CASES", 0) != 0) {
     std::ofstream file(kCasesPath);
@@ -238,7 +236,7 @@ TEST(Differential, ReportsAgreeWithTheOracle) {
   std::vector<std::string> lines;
 #if defined(KWADRATOWA_HAVE_MPFR)
   if (seed != 1 || count > kCommittedCount) {
-    ASSERT_TRUE(kwadratowa_test::widen_mpfr_exponent_range());
+    ASSERT_TRUE(widen_mpfr_exponent_range());
     lines = oracle_lines(count, seed);
   }
 #endif
