@@ -21,10 +21,6 @@
 namespace kwadratowa::testing {
 namespace {
 
-// Wine's start on a busy machine can take many seconds: a wait for the
-// screen lasts this long before it counts as a hang.
-constexpr std::chrono::seconds kWineHangLimit{120};
-
 // How long the program must go on waiting at the pause with no key typed.
 constexpr std::chrono::seconds kPauseHold{3};
 
@@ -107,7 +103,6 @@ std::string pause_prompt() {
 }
 
 void start_in_console(TerminalRun& run) {
-  run.hang_limit = kWineHangLimit;
   start_on_terminal(run, program_command(), wine_environment());
 }
 
@@ -127,7 +122,7 @@ bool keeps_running(TerminalRun& run, std::chrono::seconds hold) {
 // back only as it ends: the settings are compared once they are back, or the
 // hang limit has passed.
 void expect_settings_back(const TerminalRun& run, const termios& before, const std::string& when) {
-  eventually([&] { return same_settings(before, settings_of(run)); }, kWineHangLimit);
+  eventually([&] { return same_settings(before, settings_of(run)); }, kHangLimit);
   expect_same_settings(before, settings_of(run), when);
 }
 
@@ -152,12 +147,10 @@ void walk(TerminalRun& run, const std::vector<Step>& steps, const std::string& s
     // Wine's console takes the terminal out of line mode only at the first
     // read; a key typed before that would reach it cooked by the terminal
     // (Enter as a line feed, which the console does not take for Enter).
-    ASSERT_TRUE(eventually([&] { return in_key_mode(run); }, kWineHangLimit)) << name;
+    ASSERT_TRUE(eventually([&] { return in_key_mode(run); }, kHangLimit)) << name;
     type(run, step.keys);
   }
 }
-
-const std::string kReport = report("1", "-3", "2", "1", "1", "0", "1", "2");
 
 TEST(Console, ShowsEachPromptAndTheReportBeforeWaitingAndPausesForOneKey) {
   const std::string prompt = pause_prompt();
@@ -172,13 +165,13 @@ TEST(Console, ShowsEachPromptAndTheReportBeforeWaitingAndPausesForOneKey) {
   const std::vector<ConsoleCase> cases = {
       {"1, -3, 2 one at a time",
        {{kPromptA, "1\r"}, {kPromptB, "-3\r"}, {kPromptC, "2\r"}},
-       kBanner + kPromptA + "1\n" + kPromptB + "-3\n" + kPromptC + "2\n" + kReport},
+       kBanner + kPromptA + "1\n" + kPromptB + "-3\n" + kPromptC + "2\n" + kExampleReport},
       {"1, 0, 1 one at a time",
        {{kPromptA, "1\r"}, {kPromptB, "0\r"}, {kPromptC, "1\r"}},
        kBanner + kPromptA + "1\n" + kPromptB + "0\n" + kPromptC + "1\n" + kNoZeros},
       {"1 -3 2 on one line",
        {{kPromptA, "1 -3 2\r"}},
-       kBanner + kPromptA + "1 -3 2\n" + kPromptB + kPromptC + kReport},
+       kBanner + kPromptA + "1 -3 2\n" + kPromptB + kPromptC + kExampleReport},
   };
   for (const ConsoleCase& test : cases) {
     TerminalRun run;

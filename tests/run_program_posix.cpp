@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "default_signals.hpp"
+#include "hang_limit.hpp"
 #include "run_program.hpp"
 
 extern char** environ;
@@ -21,9 +22,6 @@ extern char** environ;
 namespace kwadratowa::testing {
 
 namespace {
-
-// A run that takes longer than this has hung; it is killed and reported.
-constexpr auto kHangLimit = std::chrono::seconds(120);
 
 std::vector<std::string> merged_environment(const std::vector<std::string>& extra) {
   std::vector<std::string> merged;

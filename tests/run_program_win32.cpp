@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hang_limit.hpp"
+#include "line_ends.hpp"
 #include "run_program.hpp"
 
 namespace kwadratowa::testing {
@@ -15,7 +18,8 @@ namespace kwadratowa::testing {
 namespace {
 
 // A run that takes longer than this has hung; it is ended and reported.
-constexpr DWORD kHangLimitMilliseconds = 120'000;
+constexpr auto kHangLimitMilliseconds =
+    static_cast<DWORD>(std::chrono::milliseconds(kHangLimit).count());
 
 std::wstring widened(const std::string& text) {
   if (text.empty()) {
@@ -235,14 +239,7 @@ std::string system_command_processor() {
   return narrowed(std::wstring(directory, length)) + "\\cmd.exe";
 }
 
-std::string text_mode(const std::string& text) {
-  std::string written;
-  for (const char ch : text) {
-    if (ch == '\n') written += '\r';
-    written += ch;
-  }
-  return written;
-}
+std::string text_mode(const std::string& text) { return crlf_line_ends(text); }
 
 std::string expected_output(const std::string& text, const RunOptions& options) {
   // The program has read its standard input to the end, if it was open, by
