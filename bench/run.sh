@@ -11,6 +11,8 @@
 # differ between shells.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 
 readonly results=bench/results
 readonly bin=build/bench
@@ -44,19 +46,17 @@ ensure_tools() {
 
 # ---- Builds ------------------------------------------------------------------
 
-cache_value() {
-  sed -n "s/^$1:[A-Z]*=//p" build/release/CMakeCache.txt
-}
-
 # The program through its preset; the references with the compiler and the
-# Release flags that the preset used, plus the program's -ffp-contract=off.
+# Release flags that the preset used, plus the options that decide the
+# program's output (its library's usage requirements, kept in the cache).
 build_all() {
   cmake --preset release >/dev/null
   cmake --build --preset release --target kwadratowa >/dev/null
   local compiler flags
-  compiler=$(cache_value CMAKE_CXX_COMPILER)
-  read -r -a flags <<<"$(cache_value CMAKE_CXX_FLAGS) $(cache_value CMAKE_CXX_FLAGS_RELEASE)"
-  flags+=(-ffp-contract=off)
+  compiler=$(cache_value build/release CMAKE_CXX_COMPILER)
+  read -r -a flags <<<"$(cache_value build/release CMAKE_CXX_FLAGS) \
+$(cache_value build/release CMAKE_CXX_FLAGS_RELEASE) \
+$(cache_value build/release KWADRATOWA_OUTPUT_OPTIONS | tr ';' ' ')"
   mkdir -p "$bin" "$results"
   # All three run from one folder: even a static start-up resolves the
   # program's own path, so its length shows in the instruction counts.

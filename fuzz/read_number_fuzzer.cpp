@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "bits.hpp"
 #include "read_number.hpp"
 #include "whole_text.hpp"
 
@@ -100,11 +101,7 @@ bool reference_read(ReferenceInput& input, double& value) {
 
 // ---- The comparison ----------------------------------------------------------
 
-std::uint64_t bits_of(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using kwadratowa::testing::bits_of;
 
 std::string rest_of(std::FILE* stream) {
   std::string rest;

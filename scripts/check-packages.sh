@@ -7,11 +7,13 @@
 # --install puts into a prefix.
 #
 # Needs the release, aarch64 and mingw builds and the mingw build's Wine
-# prefix, which scripts/test.sh makes before it calls this.
+# prefix, which their tests make (scripts/test.sh runs them before this).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 
-version=$(sed -n 's/^project(kwadratowa VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(project_version build/release)
 # Every file in a package carries this date (cmake/package_date.cmake).
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 work=$(mktemp -d)
@@ -35,30 +37,11 @@ same_bytes() {
 # ---- What a run on `1 -3 2` prints -----------------------------------------
 
 printf '1 -3 2\n' >"$work/answers"
-printf '%s\n' \
-  'Funkcja kwadratowa:' \
-  'y = a * x ^ 2 + b * x + c' \
-  '' \
-  'Wartosci wspolczynnikow w formacie (-)x.x' \
-  '' \
-  'Podaj wspolczynnik a: Podaj wspolczynnik b: Podaj wspolczynnik c: ' \
-  'Wartosci wspolczynnikow:' \
-  'a: 1' \
-  'b: -3' \
-  'c: 2' \
-  '' \
-  'Delta: 1' \
-  'Pierwiastek z delty: 1' \
-  '' \
-  'Miejsca zerowe:' \
-  'x0: 0' \
-  'x1: 1' \
-  'x2: 2' >"$work/report"
+report 1 -3 2 1 1 0 1 2 >"$work/report"
 # The same on Windows: CR LF line ends, then what cmd.exe's PAUSE prints
 # when standard input has nothing left.
-export WINEDEBUG=-all WINEPREFIX="$PWD/build/mingw/wine-prefix"
 sed 's/$/\r/' "$work/report" >"$work/report-windows"
-: | /usr/lib/wine/wine64 cmd /c PAUSE >>"$work/report-windows"
+: | wine cmd /c PAUSE >>"$work/report-windows"
 
 # Runs `program` (after the words of an emulator, if any) on the answers,
 # standard input being a pipe as in the manual page's example, and holds its
@@ -333,7 +316,7 @@ else
   unzip -q "$zip" -d "$work/zip"
   check_windows_texts "the .zip's" "$work/zip"
   check_run "the .zip's kwadratowa.exe" "$work/report-windows" \
-    /usr/lib/wine/wine64 "$work/zip/kwadratowa.exe"
+    wine "$work/zip/kwadratowa.exe"
 fi
 
 # ---- cmake --install -------------------------------------------------------

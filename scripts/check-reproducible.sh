@@ -7,14 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
+
 commit=$(git rev-parse HEAD)
-version=$(sed -n 's/^project(kwadratowa VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-outputs=(
-  build/release/src/kwadratowa
-  "build/release/kwadratowa_${version}_amd64.deb"
-  build/mingw/src/kwadratowa.exe
-  "build/mingw/kwadratowa-${version}-win64.zip"
-)
 work=$(mktemp -d)
 # Kept when the builds differ, for diffoscope.
 keep_work=0
@@ -69,6 +65,13 @@ echo "Building $commit in $second"
   build_in "$second"
 )
 
+version=$(project_version "$first/build/release")
+outputs=(
+  build/release/src/kwadratowa
+  "build/release/kwadratowa_${version}_amd64.deb"
+  build/mingw/src/kwadratowa.exe
+  "build/mingw/kwadratowa-${version}-win64.zip"
+)
 differences=0
 for output in "${outputs[@]}"; do
   for tree in "$first" "$second"; do

@@ -8,22 +8,11 @@
 # Usage: scripts/huge-answer.sh [path to the built program]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/common.sh
+source scripts/common.sh
 
 program=${1:-build/release/src/kwadratowa}
 memory_limit_kib=8192
-
-banner_and_prompts='Funkcja kwadratowa:
-y = a * x ^ 2 + b * x + c
-
-Wartosci wspolczynnikow w formacie (-)x.x
-
-Podaj wspolczynnik a: Podaj wspolczynnik b: Podaj wspolczynnik c: '
-
-# The report for the given printed values of a b c delta sqrt(delta) x0 x1 x2.
-report() {
-  printf '%s\n' "$banner_and_prompts" 'Wartosci wspolczynnikow:' "a: $1" "b: $2" "c: $3" '' \
-    "Delta: $4" "Pierwiastek z delty: $5" '' 'Miejsca zerowe:' "x0: $6" "x1: $7" "x2: $8"
-}
 
 # `count` copies of the character `digit`, streamed.
 repeat_digit() {

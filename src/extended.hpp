@@ -9,10 +9,16 @@
 // double-extended format (64-bit significand, 15-bit exponent); everywhere
 // else, or when KWADRATOWA_SOFT_EXTENDED is defined, the software type is.
 
-#if !defined(KWADRATOWA_SOFT_EXTENDED)
+// Whether long double is the x87 format, decided here once for the program
+// and its tests: 1 or 0, for #if.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
-#define KWADRATOWA_NATIVE_EXTENDED 1
+#define KWADRATOWA_LONG_DOUBLE_IS_X87 1
+#else
+#define KWADRATOWA_LONG_DOUBLE_IS_X87 0
 #endif
+
+#if KWADRATOWA_LONG_DOUBLE_IS_X87 && !defined(KWADRATOWA_SOFT_EXTENDED)
+#define KWADRATOWA_NATIVE_EXTENDED 1
 #endif
 
 // Every double the program stores (the coefficients, delta, sqrtDelta, the

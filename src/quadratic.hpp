@@ -8,6 +8,8 @@
 // X is `long double` where that is the x87 format and SoftExtended elsewhere;
 // both must give the same bits.
 
+#include "extended.hpp"
+
 namespace kwadratowa {
 
 // b*b - (a*4)*c

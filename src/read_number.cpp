@@ -1,6 +1,7 @@
 #include "read_number.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "decimal_to_double.hpp"
@@ -8,6 +9,31 @@
 namespace kwadratowa {
 
 namespace {
+
+// Every double, and every point halfway between two doubles, is written
+// exactly in at most 767 significant digits, so a number keeps its first 800
+// and only marks whether anything beyond them is non-zero.
+constexpr int kDigitBudget = 800;
+
+// Larger than any decimal exponent that matters, small enough that sums of
+// two never overflow: counts beyond it stop there.
+constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
+
+// A number as the reader takes it, in bounded space whatever its length.
+struct DecimalNumber {
+  bool negative = false;           // a minus sign came first
+  bool any_digit = false;          // at least one digit of the significand was taken
+  char digits[kDigitBudget];       // significant digits '0'..'9', leading zeros dropped
+  int count = 0;                   // how many of `digits` are in use
+  bool truncated = false;          // a non-zero digit fell beyond the budget
+  std::int64_t point = 0;          // the value is 0.digits times 10^point (saturated)
+  bool exponent_negative = false;  // the exponent marker was followed by a minus
+  std::int64_t exponent = 0;       // the exponent's digits as a magnitude (saturated); 0 if none
+};
+
+// The nearest double to `number`, or false when it has no digit or its value
+// is out of range (too large, or non-zero but rounding to zero).
+bool convert_number(const DecimalNumber& number, double& value);
 
 // The white-space class of the classic locale.
 bool is_white_space(int ch) {
@@ -137,6 +163,8 @@ bool read_number(Input& input, double& value) {
   return true;
 }
 
+namespace {
+
 // Why this gives what converting the whole typed text would, in memory that
 // does not grow with the answer:
 // - Leading zeros and the point only move `point`. A double, or a point
@@ -194,5 +222,7 @@ bool convert_number(const DecimalNumber& number, double& value) {
   value = converted;
   return true;
 }
+
+}  // namespace
 
 }  // namespace kwadratowa

@@ -4,9 +4,7 @@
 // Wine on a pseudo-terminal, where Wine gives it a real console (no pipes on
 // its standard handles), and a user types into it, one line at a time.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,35 +21,13 @@
 namespace kwadratowa::testing {
 namespace {
 
-// Wine's start on a busy machine can take many seconds: a wait for the
-// screen lasts this long before it counts as a hang.
-constexpr std::chrono::seconds kWineHangLimit{120};
-
 // How long the program must go on waiting at the pause with no key typed.
 constexpr std::chrono::seconds kPauseHold{3};
 
-// Every Wine run of the tests: the prefix made for them, and no debug log on
-// the screen.
+// Every Wine run of the tests: the prefix made for them (by the wine_prefix
+// fixture, before any test starts), and no debug log on the screen.
 std::vector<std::string> wine_environment() {
   return {"WINEPREFIX=" KWADRATOWA_WINE_PREFIX, "WINEDEBUG=-all"};
-}
-
-// Wine's first start in a new prefix takes long, and leaves services running
-// that keep the standard handles they were started with: the prefix is made
-// once, before any run, with every standard handle on /dev/null.
-// scripts/test.sh has made it before the tests start.
-void make_wine_prefix() {
-  if (access(KWADRATOWA_WINE_PREFIX "/system.reg", F_OK) == 0) return;
-  const std::vector<std::string> environment = wine_environment();
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-    execl(KWADRATOWA_EMULATOR, KWADRATOWA_EMULATOR, "wineboot", "--init", nullptr);
-    _exit(127);
-  }
-  waitpid(child, nullptr, 0);
 }
 
 bool ends_with(const std::string& text, const std::string& end) {
@@ -110,7 +86,6 @@ std::string console_text(const std::string& screen) {
 // once and returns. Line ends as console_text() leaves them.
 const std::string& pause_output() {
   static const std::string output = [] {
-    make_wine_prefix();
     RunOptions options;
     options.environment = wine_environment();
     const RunResult pause = run_program({KWADRATOWA_EMULATOR, "cmd.exe", "/c", "PAUSE"}, options);
@@ -128,8 +103,6 @@ std::string pause_prompt() {
 }
 
 void start_in_console(TerminalRun& run) {
-  make_wine_prefix();
-  run.hang_limit = kWineHangLimit;
   start_on_terminal(run, program_command(), wine_environment());
 }
 
@@ -149,7 +122,7 @@ bool keeps_running(TerminalRun& run, std::chrono::seconds hold) {
 // back only as it ends: the settings are compared once they are back, or the
 // hang limit has passed.
 void expect_settings_back(const TerminalRun& run, const termios& before, const std::string& when) {
-  eventually([&] { return same_settings(before, settings_of(run)); }, kWineHangLimit);
+  eventually([&] { return same_settings(before, settings_of(run)); }, kHangLimit);
   expect_same_settings(before, settings_of(run), when);
 }
 
@@ -174,12 +147,10 @@ void walk(TerminalRun& run, const std::vector<Step>& steps, const std::string& s
     // Wine's console takes the terminal out of line mode only at the first
     // read; a key typed before that would reach it cooked by the terminal
     // (Enter as a line feed, which the console does not take for Enter).
-    ASSERT_TRUE(eventually([&] { return in_key_mode(run); }, kWineHangLimit)) << name;
+    ASSERT_TRUE(eventually([&] { return in_key_mode(run); }, kHangLimit)) << name;
     type(run, step.keys);
   }
 }
-
-const std::string kReport = report("1", "-3", "2", "1", "1", "0", "1", "2");
 
 TEST(Console, ShowsEachPromptAndTheReportBeforeWaitingAndPausesForOneKey) {
   const std::string prompt = pause_prompt();
@@ -194,13 +165,13 @@ TEST(Console, ShowsEachPromptAndTheReportBeforeWaitingAndPausesForOneKey) {
   const std::vector<ConsoleCase> cases = {
       {"1, -3, 2 one at a time",
        {{kPromptA, "1\r"}, {kPromptB, "-3\r"}, {kPromptC, "2\r"}},
-       kBanner + kPromptA + "1\n" + kPromptB + "-3\n" + kPromptC + "2\n" + kReport},
+       kBanner + kPromptA + "1\n" + kPromptB + "-3\n" + kPromptC + "2\n" + kExampleReport},
       {"1, 0, 1 one at a time",
        {{kPromptA, "1\r"}, {kPromptB, "0\r"}, {kPromptC, "1\r"}},
        kBanner + kPromptA + "1\n" + kPromptB + "0\n" + kPromptC + "1\n" + kNoZeros},
       {"1 -3 2 on one line",
        {{kPromptA, "1 -3 2\r"}},
-       kBanner + kPromptA + "1 -3 2\n" + kPromptB + kPromptC + kReport},
+       kBanner + kPromptA + "1 -3 2\n" + kPromptB + kPromptC + kExampleReport},
   };
   for (const ConsoleCase& test : cases) {
     TerminalRun run;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "extended.hpp"
+#include "formulas_under_test.hpp"
 #include "mpfr_formulas.hpp"
 #include "operands.hpp"
 #include "quadratic.hpp"
@@ -28,21 +29,21 @@
 namespace {
 
 using kwadratowa::SoftExtended;
-using kwadratowa_test::apply;
-using kwadratowa_test::build;
-using kwadratowa_test::crafted_doubles;
-using kwadratowa_test::describe;
-using kwadratowa_test::for_each_operation;
-using kwadratowa_test::hex;
-using kwadratowa_test::kOperations;
-using kwadratowa_test::mpfr_solve;
-using kwadratowa_test::Operand;
-using kwadratowa_test::OperandSource;
-using kwadratowa_test::Outcome;
-using kwadratowa_test::plain_operands;
-using kwadratowa_test::same;
-using kwadratowa_test::solve;
-using kwadratowa_test::Triple;
+using kwadratowa::testing::apply;
+using kwadratowa::testing::build;
+using kwadratowa::testing::crafted_doubles;
+using kwadratowa::testing::describe;
+using kwadratowa::testing::for_each_operation;
+using kwadratowa::testing::hex;
+using kwadratowa::testing::kOperations;
+using kwadratowa::testing::mpfr_solve;
+using kwadratowa::testing::Operand;
+using kwadratowa::testing::OperandSource;
+using kwadratowa::testing::Outcome;
+using kwadratowa::testing::plain_operands;
+using kwadratowa::testing::same;
+using kwadratowa::testing::solve;
+using kwadratowa::testing::Triple;
 
 constexpr mpfr_prec_t kPrecision = 64;
 
@@ -89,7 +90,7 @@ class Mpfr64 {
 
 class MpfrTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(kwadratowa_test::widen_mpfr_exponent_range()); }
+  static void SetUpTestSuite() { ASSERT_TRUE(kwadratowa::testing::widen_mpfr_exponent_range()); }
 };
 
 // Bits equal, or both NaN when the oracle's result is a NaN.
@@ -184,22 +185,17 @@ TEST_F(MpfrTest, OperationsOnCraftedDoubles) {
 }
 
 TEST_F(MpfrTest, OperationsOnCraftedExtendedOperands) {
-  for_each_operation(kwadratowa_test::crafted_operands(), expect_operation_agrees);
+  for_each_operation(kwadratowa::testing::crafted_operands(), expect_operation_agrees);
 }
 
 TEST_F(MpfrTest, OperationsOnRandomFullSignificands) {
   OperandSource source(11);
-  auto full_operand = [&source](int exp) {
-    const int x_exp = source.between(-1000, 1000);
-    const double x = source.signed_with_exponent(x_exp);
-    return Operand{x, '*', source.signed_with_exponent(exp - x_exp)};
-  };
   for (int i = 0; i < 30000; ++i) {
     const int left_exp = source.between(-2000, 2000);
     const int right_exp =
         (i % 2 == 0) ? source.between(-2000, 2000) : left_exp - source.between(0, 130);
-    const Operand left = full_operand(left_exp);
-    const Operand right = full_operand(right_exp);
+    const Operand left = source.full_operand(left_exp, false);
+    const Operand right = source.full_operand(right_exp, false);
     for (const char op : kOperations) {
       expect_operation_agrees(left, op, right);
     }
@@ -225,14 +221,14 @@ void expect_results_agree(const char* who, const Triple& t, const Outcome& oracl
 void expect_formulas_agree(const Triple& t) {
   const Outcome oracle = mpfr_solve(t);
   expect_results_agree("soft", t, oracle, solve<SoftExtended>(t));
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if KWADRATOWA_LONG_DOUBLE_IS_X87
   expect_results_agree("x87", t, oracle, solve<long double>(t));
 #endif
 }
 
 TEST_F(MpfrTest, FormulasOnEdgeTriples) {
-  for (const Triple& t : kwadratowa_test::kEdgeTriples) {
-    expect_formulas_agree(t);
+  for (const kwadratowa::testing::EdgeCase& edge : kwadratowa::testing::edge_cases()) {
+    expect_formulas_agree(edge.triple);
   }
 }
 

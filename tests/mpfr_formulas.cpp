@@ -2,7 +2,7 @@
 
 #include <mpfr.h>
 
-namespace kwadratowa_test {
+namespace kwadratowa::testing {
 
 namespace {
 
@@ -102,4 +102,4 @@ Outcome mpfr_solve(const Triple& t) {
   return outcome;
 }
 
-}  // namespace kwadratowa_test
+}  // namespace kwadratowa::testing

@@ -12,7 +12,7 @@
 
 #include "operands.hpp"
 
-namespace kwadratowa_test {
+namespace kwadratowa::testing {
 
 // Widens MPFR's exponent range as far as it goes, as the formulas below
 // need; false when MPFR refuses.
@@ -36,4 +36,4 @@ double mpfr_single_zero(double a, double b);
 // Every formula for `t`, whatever the sign of the discriminant, like solve().
 Outcome mpfr_solve(const Triple& t);
 
-}  // namespace kwadratowa_test
+}  // namespace kwadratowa::testing

@@ -1,8 +1,8 @@
 #pragma once
 
 // Operands shared by the tests and the soak program: the edge triples of the
-// formulas, and a seeded source of pseudo-random doubles of every magnitude
-// and of triples (a, b, c) aimed at the hard cases.
+// formulas with their known results, and a seeded source of pseudo-random
+// doubles of every magnitude and of triples (a, b, c) aimed at the hard cases.
 
 #include <cfloat>
 #include <cmath>
@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "extended.hpp"
-#include "quadratic.hpp"
+#include "bits.hpp"
 
-namespace kwadratowa_test {
+namespace kwadratowa::testing {
 
 struct Triple {
   double a;
@@ -25,48 +24,65 @@ struct Triple {
   double c;
 };
 
-// Coefficients whose results are known; the tests assert them independently.
-inline constexpr Triple kEdgeTriples[] = {
-    {1, -3, 2},
-    {-1, 0, 4},
-    {1, 2, 1},
-    {1, 0.6, 0.09},
-    {1, 0.2, 0.01},
-    {0.25, 134217729.0, 18014398777917440.0},
-    {1e154, 1.5e154, 5e153},
-    {1e200, 1e200, 1e200},
-    {1e200, 2e200, 1e200},
-    {1e200, 3e200, 1e200},
-    {1e-200, 1e-200, 1e-200},
-    {0, 2, 1},
-    {0, 0, 0},
-};
-
-inline std::uint64_t bits_of(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-inline double double_from_bits(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-// Equal bit patterns: -0 differs from +0, and NaNs compare by sign and payload.
-inline bool same(double x, double y) { return bits_of(x) == bits_of(y); }
-
-// Hexfloat and raw bits, e.g. "0x1.8p+1 [4008000000000000]".
-inline std::string hex(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a [%016llx]", value,
-                static_cast<unsigned long long>(bits_of(value)));
-  return text;
-}
-
 inline std::string hex(const Triple& t) {
   return "a=" + hex(t.a) + " b=" + hex(t.b) + " c=" + hex(t.c);
+}
+
+// ---- Edge triples with known results ----------------------------------------
+
+enum class Check { exact, about, skip };
+
+// An expected value: exact bits, or within a relative 1e-5 when "about".
+struct Expected {
+  Check check;
+  double value;
+};
+
+constexpr Expected exactly(double value) { return Expected{Check::exact, value}; }
+constexpr Expected about(double value) { return Expected{Check::about, value}; }
+constexpr Expected kNotUsed{Check::skip, 0};
+
+// A triple and what each formula must give for it, whatever the extended type.
+struct EdgeCase {
+  Triple triple;
+  Expected delta;
+  Expected x1;  // zero_minus_root, used when delta > 0
+  Expected x2;  // zero_plus_root, used when delta > 0
+  Expected x0;  // single_zero, used when delta == 0
+};
+
+inline const std::vector<EdgeCase>& edge_cases() {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  // The x87 default NaN stored to double: sign set, quiet, zero payload.
+  const double kDefaultNan = double_from_bits(0xFFF8000000000000ULL);
+  static const std::vector<EdgeCase> cases = {
+      // Plain cases.
+      {{1, -3, 2}, exactly(1), exactly(1), exactly(2), kNotUsed},
+      {{-1, 0, 4}, exactly(16), exactly(2), exactly(-2), kNotUsed},
+      {{1, 2, 1}, exactly(0), kNotUsed, kNotUsed, exactly(-1)},
+      // Discriminants that double intermediates would round to 0.
+      {{1, 0.6, 0.09}, about(-1.33357e-17), kNotUsed, kNotUsed, kNotUsed},
+      {{1, 0.2, 0.01}, about(3.60836e-18), kNotUsed, kNotUsed, kNotUsed},
+      // b*b = 2^54 + 2^28 + 1 needs 55 bits: exact in 64 bits, not in 53.
+      {{0.25, 134217729.0, 18014398777917440.0},
+       exactly(1),
+       exactly(-(0x1p28 + 4)),
+       exactly(-0x1p28),
+       kNotUsed},
+      // b*b and 4*a*c beyond DBL_MAX, their difference back in range.
+      {{1e154, 1.5e154, 5e153}, about(2.5e307), about(-1), about(-0.5), kNotUsed},
+      // Discriminants beyond the double range: stored as infinities.
+      {{1e200, 1e200, 1e200}, exactly(-kInf), kNotUsed, kNotUsed, kNotUsed},
+      {{1e200, 2e200, 1e200}, exactly(0), kNotUsed, kNotUsed, exactly(-1)},
+      {{1e200, 3e200, 1e200}, exactly(kInf), exactly(-kInf), exactly(kInf), kNotUsed},
+      // A discriminant below the double range: stored as -0, and then
+      // treated as zero by the caller.
+      {{1e-200, 1e-200, 1e-200}, exactly(-0.0), kNotUsed, kNotUsed, exactly(-0.5)},
+      // a = 0: -4 / +0 = -inf, 0 / 0 = the default NaN, -0 / +0 = the default NaN.
+      {{0, 2, 1}, exactly(4), exactly(-kInf), exactly(kDefaultNan), kNotUsed},
+      {{0, 0, 0}, exactly(0), kNotUsed, kNotUsed, exactly(kDefaultNan)},
+  };
+  return cases;
 }
 
 // Crafted doubles, each under the reason it is there. No signaling NaNs:
@@ -224,6 +240,17 @@ class OperandSource {
     return (word() & 1) != 0 ? -magnitude : magnitude;
   }
 
+  // An operand that is itself a rounded product (or, with `quotients` on,
+  // sometimes a quotient) of two doubles, so it carries all 64 significand
+  // bits, with the binary exponent `exp`, far beyond the double range too.
+  Operand full_operand(int exp, bool quotients) {
+    const int x_exp = between(-1000, 1000);
+    const char op = quotients && (word() & 1) == 0 ? '/' : '*';
+    const double x = signed_with_exponent(x_exp);
+    const double y = signed_with_exponent(op == '*' ? exp - x_exp : x_exp - exp);
+    return Operand{x, op, y};
+  }
+
   // A triple (a, b, c) of one of several shapes, chosen at random.
   Triple triple() {
     switch (between(0, 7)) {
@@ -357,8 +384,8 @@ X build(const Operand& operand) {
   return operand.op == 0 ? x : apply(operand.op, x, X(launder(operand.y)));
 }
 
-// Every formula for one triple, in the extended type X, whatever the sign of
-// the discriminant: the program itself uses x1 and x2 only when it is
+// The results of every formula for one triple, whatever the sign of the
+// discriminant: the program itself uses x1 and x2 only when it is
 // positive, and x0 only when it is zero.
 struct Outcome {
   double delta;       // discriminant()
@@ -368,17 +395,4 @@ struct Outcome {
   double x0;          // single_zero()
 };
 
-template <typename X>
-Outcome solve(const Triple& t) {
-  const double a = launder(t.a);
-  const double b = launder(t.b);
-  const double c = launder(t.c);
-  Outcome outcome{kwadratowa::discriminant<X>(a, b, c), 0, 0, 0, 0};
-  outcome.sqrt_delta = std::sqrt(outcome.delta);
-  outcome.x1 = kwadratowa::zero_minus_root<X>(a, b, outcome.sqrt_delta);
-  outcome.x2 = kwadratowa::zero_plus_root<X>(a, b, outcome.sqrt_delta);
-  outcome.x0 = kwadratowa::single_zero<X>(a, b);
-  return outcome;
-}
-
-}  // namespace kwadratowa_test
+}  // namespace kwadratowa::testing

@@ -41,6 +41,9 @@ inline std::string report(const std::string& a, const std::string& b, const std:
   return text;
 }
 
+// The report on the example answers 1, -3 and 2, as in the manual page.
+inline const std::string kExampleReport = report("1", "-3", "2", "1", "1", "0", "1", "2");
+
 // What three failed or missing reads leave: all zero, and x0 = -0 / 0.
 inline const std::string kAllZeroReport = report("0", "0", "0", "0", "0", "-nan", "0", "0");
 
@@ -63,19 +66,18 @@ inline const std::vector<ProgramCase>& program_cases() {
   using namespace std::string_literals;  // "..."s keeps the NUL bytes in a literal
   static const std::vector<ProgramCase> cases = {
       // Two zeros, one zero, none.
-      {"1\n-3\n2\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\n-3\n2\n", kBanner + kPrompts + kExampleReport},
       {"-1\n0\n4\n", kBanner + kPrompts + report("-1", "0", "4", "16", "4", "0", "2", "-2")},
       {"1\n2\n1\n", kBanner + kPrompts + report("1", "2", "1", "0", "0", "-1", "0", "0")},
       {"2\n4\n2\n", kBanner + kPrompts + report("2", "4", "2", "0", "0", "-1", "0", "0")},
       {"1\n0\n1\n", kBanner + kPrompts + kNoZeros},
 
       // How the answers are typed.
-      {"1 -3 2\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {"\n\n1\n\n \t-3\n\n2\n",
-       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {"1\r\n-3\r\n2\r\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {"+1\n-3e0\n.2e1\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {"1e\n-3E+\n2.\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1 -3 2\n", kBanner + kPrompts + kExampleReport},
+      {"\n\n1\n\n \t-3\n\n2\n", kBanner + kPrompts + kExampleReport},
+      {"1\r\n-3\r\n2\r\n", kBanner + kPrompts + kExampleReport},
+      {"+1\n-3e0\n.2e1\n", kBanner + kPrompts + kExampleReport},
+      {"1e\n-3E+\n2.\n", kBanner + kPrompts + kExampleReport},
       {"1.2.3\n", kBanner + kPrompts + report("1.2", "0.3", "0", "0.09", "0.3", "0", "-0.25", "0")},
       {"1e2.5\n-3\n",
        kBanner + kPrompts +
@@ -97,7 +99,7 @@ inline const std::vector<ProgramCase>& program_cases() {
       {"", kBanner + kPrompts + kAllZeroReport},
       {"\n\n", kBanner + kPrompts + kAllZeroReport},
       {"5", kBanner + kPrompts + report("5", "0", "0", "0", "0", "-0", "0", "0")},
-      {"1\n-3\n2", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\n-3\n2", kBanner + kPrompts + kExampleReport},
 
       // The extended intermediates decide the outcome.
       {"1\n0.6\n0.09\n", kBanner + kPrompts + kNoZeros},
@@ -147,29 +149,27 @@ inline const std::vector<ProgramCase>& program_cases() {
       {"\0"s + "1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
       {"1\0-3\n2\n"s, kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
       {"1\0"s + "2\n3\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
-      {"1 -3 2\0\n"s, kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1 -3 2\0\n"s, kBanner + kPrompts + kExampleReport},
       {"\xff"s + "1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
       {"1\n\xff-3\n2\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
-      {"1 -3 2\xff\xff\n", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1 -3 2\xff\xff\n", kBanner + kPrompts + kExampleReport},
       {"1\n-3\n\xff", kBanner + kPrompts + report("1", "-3", "0", "9", "3", "0", "0", "3")},
       {"\xef\xbb\xbf"s + "1\n-3\n2\n", kBanner + kPrompts + kAllZeroReport},
       {"1\xc2\xa0-3 2\n", kBanner + kPrompts + report("1", "0", "0", "0", "0", "-0", "0", "0")},
       {"\x1b[A1 -3 2\n", kBanner + kPrompts + kAllZeroReport},
-      {"1\n-3\n2\n\x1a", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\n-3\n2\n\x1a", kBanner + kPrompts + kExampleReport},
       // Line ends of every system; other white space between the answers.
-      {"1\r-3\r2\r", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {"1\r\n-3\r\n2", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {"\r\n\r\n1\r\n\r\n-3\r\n2\r\n",
-       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {"1\v-3\f2\t", kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
-      {std::string(100000, ' ') + "1 -3 2\n",
-       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+      {"1\r-3\r2\r", kBanner + kPrompts + kExampleReport},
+      {"1\r\n-3\r\n2", kBanner + kPrompts + kExampleReport},
+      {"\r\n\r\n1\r\n\r\n-3\r\n2\r\n", kBanner + kPrompts + kExampleReport},
+      {"1\v-3\f2\t", kBanner + kPrompts + kExampleReport},
+      {std::string(100000, ' ') + "1 -3 2\n", kBanner + kPrompts + kExampleReport},
       // Thousands of digits on either side of the point.
       {"0." + std::string(3000, '0') + "1e3001\n-2." + std::string(5000, '9') + "\n1." +
            std::string(4000, '9') + "\n",
-       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+       kBanner + kPrompts + kExampleReport},
       {"1" + std::string(3000, '0') + "." + std::string(3000, '0') + "e-3000\n-3\n2\n",
-       kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2")},
+       kBanner + kPrompts + kExampleReport},
       {repeated("1234567890", 200) + "." + repeated("9876543210", 200) + "e-1999 0 0\n",
        kBanner + kPrompts + report("1.23457", "0", "0", "0", "0", "-0", "0", "0")},
       {"1" + std::string(2000, '0') + "\n2\n3\n", kBanner + kPrompts + kAllZeroReport},

@@ -36,9 +36,7 @@ TEST(Program, IgnoresItsCommandLine) {
   RunOptions options;
   options.input = "1 -3 2\n";
   const RunResult result = run_program(command, options);
-  EXPECT_EQ(result.output,
-            expected_output(kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2"),
-                            options));
+  EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kExampleReport, options));
   EXPECT_EQ(result.exit_status, 0);
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "default_signals.hpp"
+#include "line_ends.hpp"
 
 namespace kwadratowa::testing {
 namespace {
@@ -164,13 +165,6 @@ int finish(TerminalRun& run) {
   return WIFEXITED(run.shell_status) ? WEXITSTATUS(run.shell_status) : -1;
 }
 
-std::string on_screen(const std::string& text) {
-  std::string shown;
-  for (const char ch : text) {
-    if (ch == '\n') shown += '\r';
-    shown += ch;
-  }
-  return shown;
-}
+std::string on_screen(const std::string& text) { return crlf_line_ends(text); }
 
 }  // namespace kwadratowa::testing

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace kwadratowa::testing {
+#include "hang_limit.hpp"
 
-// Waiting longer than this for the screen or for the end means the program hung.
-constexpr std::chrono::seconds kHangLimit{30};
+namespace kwadratowa::testing {
 
 // A run of a program on a pseudo-terminal.
 struct TerminalRun {

@@ -17,18 +17,13 @@
 #include <unistd.h>
 #endif
 
+#include "bits.hpp"
 #include "printable.hpp"
 #include "stream_file.hpp"
 #include "whole_text.hpp"
 
 namespace kwadratowa::testing {
 namespace {
-
-std::uint64_t bits_of(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 // What one read of an answer did.
 struct ReadOutcome {

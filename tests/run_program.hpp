@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -31,9 +32,27 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, 0 when it exited
 };
 
-// The command that runs the built program, behind the emulator where the
-// build has one.
-std::vector<std::string> program_command();
+#if defined(KWADRATOWA_PROGRAM_PATH)
+// The command that runs the program under test (KWADRATOWA_PROGRAM_PATH),
+// behind the words of the emulator where the build has one
+// (KWADRATOWA_EMULATOR, joined by "|"). Under Wine the tests themselves run
+// behind it, and the program they start runs in the same one without being
+// told: there the build names none.
+inline std::vector<std::string> program_command() {
+  std::vector<std::string> command;
+  const std::string emulator = KWADRATOWA_EMULATOR;
+  std::size_t start = 0;
+  while (start < emulator.size()) {
+    const std::size_t end = std::min(emulator.find('|', start), emulator.size());
+    if (end > start) {
+      command.push_back(emulator.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  command.push_back(KWADRATOWA_PROGRAM_PATH);
+  return command;
+}
+#endif
 
 // Runs `command` to its end as set up by `options`.
 RunResult run_program(const std::vector<std::string>& command, const RunOptions& options);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "default_signals.hpp"
+#include "hang_limit.hpp"
 #include "run_program.hpp"
 
 extern char** environ;
@@ -22,9 +23,6 @@ extern char** environ;
 namespace kwadratowa::testing {
 
 namespace {
-
-// A run that takes longer than this has hung; it is killed and reported.
-constexpr auto kHangLimit = std::chrono::seconds(120);
 
 std::vector<std::string> merged_environment(const std::vector<std::string>& extra) {
   std::vector<std::string> merged;
@@ -113,21 +111,6 @@ void read_available(int& fd, std::string& into, std::size_t limit) {
 }
 
 }  // namespace
-
-std::vector<std::string> program_command() {
-  std::vector<std::string> command;
-  const std::string emulator = KWADRATOWA_EMULATOR;
-  std::size_t start = 0;
-  while (start < emulator.size()) {
-    const std::size_t end = std::min(emulator.find('|', start), emulator.size());
-    if (end > start) {
-      command.push_back(emulator.substr(start, end - start));
-    }
-    start = end + 1;
-  }
-  command.push_back(KWADRATOWA_PROGRAM_PATH);
-  return command;
-}
 
 std::string text_mode(const std::string& text) { return text; }
 

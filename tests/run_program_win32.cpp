@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hang_limit.hpp"
+#include "line_ends.hpp"
 #include "run_program.hpp"
 
 namespace kwadratowa::testing {
@@ -15,7 +18,8 @@ namespace kwadratowa::testing {
 namespace {
 
 // A run that takes longer than this has hung; it is ended and reported.
-constexpr DWORD kHangLimitMilliseconds = 120'000;
+constexpr auto kHangLimitMilliseconds =
+    static_cast<DWORD>(std::chrono::milliseconds(kHangLimit).count());
 
 std::wstring widened(const std::string& text) {
   if (text.empty()) {
@@ -235,26 +239,25 @@ std::string system_command_processor() {
   return narrowed(std::wstring(directory, length)) + "\\cmd.exe";
 }
 
-// The tests run behind the emulator, if any; the program they start runs in
-// the same one without being told.
-std::vector<std::string> program_command() { return {KWADRATOWA_PROGRAM_PATH}; }
-
-std::string text_mode(const std::string& text) {
-  std::string written;
-  for (const char ch : text) {
-    if (ch == '\n') written += '\r';
-    written += ch;
-  }
-  return written;
-}
+std::string text_mode(const std::string& text) { return crlf_line_ends(text); }
 
 std::string expected_output(const std::string& text, const RunOptions& options) {
   // The program has read its standard input to the end, if it was open, by
-  // the time it pauses: PAUSE meets a pipe with nothing left in it.
-  RunOptions pause_options;
-  pause_options.input_closed = options.input_closed;
-  const RunResult pause = run_program({system_command_processor(), "/c", "PAUSE"}, pause_options);
-  return text_mode(text) + pause.output;
+  // the time it pauses: PAUSE meets a pipe with nothing left in it. What it
+  // prints there is learnt from cmd.exe once for each kind of standard input
+  // (open or closed), not for every run: a start of cmd.exe under Wine takes
+  // most of a second.
+  static std::string pause_outputs[2];
+  static bool learnt[2] = {false, false};
+  const int kind = options.input_closed ? 1 : 0;
+  if (!learnt[kind]) {
+    RunOptions pause_options;
+    pause_options.input_closed = options.input_closed;
+    pause_outputs[kind] =
+        run_program({system_command_processor(), "/c", "PAUSE"}, pause_options).output;
+    learnt[kind] = true;
+  }
+  return text_mode(text) + pause_outputs[kind];
 }
 
 RunResult run_program(const std::vector<std::string>& command, const RunOptions& options) {

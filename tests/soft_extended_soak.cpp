@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "extended.hpp"
+#include "formulas_under_test.hpp"
 #include "operands.hpp"
 #include "quadratic.hpp"
 #include "soft_extended.hpp"
@@ -26,20 +27,20 @@
 namespace {
 
 using kwadratowa::SoftExtended;
-using kwadratowa_test::hex;
-using kwadratowa_test::launder;
-using Results = kwadratowa_test::Outcome;
-using kwadratowa_test::solve;
-using kwadratowa_test::Triple;
+using kwadratowa::testing::hex;
+using kwadratowa::testing::launder;
+using Results = kwadratowa::testing::Outcome;
+using kwadratowa::testing::solve;
+using kwadratowa::testing::Triple;
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if KWADRATOWA_LONG_DOUBLE_IS_X87
 constexpr bool kHaveX87 = true;
 #else
 constexpr bool kHaveX87 = false;
 #endif
 
 bool same_results(const Results& x, const Results& y) {
-  using kwadratowa_test::same;
+  using kwadratowa::testing::same;
   return same(x.delta, y.delta) && same(x.x1, y.x1) && same(x.x2, y.x2) && same(x.x0, y.x0);
 }
 
@@ -52,7 +53,7 @@ void print_results(const char* label, const Results& r) {
 }
 
 Results solve_native(const Triple& t) {
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if KWADRATOWA_LONG_DOUBLE_IS_X87
   return solve<long double>(t);
 #else
   (void)t;
@@ -62,7 +63,8 @@ Results solve_native(const Triple& t) {
 
 int run_edge() {
   int mismatches = 0;
-  for (const Triple& t : kwadratowa_test::kEdgeTriples) {
+  for (const kwadratowa::testing::EdgeCase& edge : kwadratowa::testing::edge_cases()) {
+    const Triple& t = edge.triple;
     const Results soft = solve<SoftExtended>(t);
     std::printf("%s\n", hex(t).c_str());
     print_results("soft", soft);
@@ -88,12 +90,12 @@ int run_digest(std::uint64_t count, std::uint64_t seed) {
   constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
   std::uint64_t digest = kFnvOffset;
   auto mix = [&digest](double value) {
-    const std::uint64_t bits = kwadratowa_test::bits_of(value);
+    const std::uint64_t bits = kwadratowa::testing::bits_of(value);
     for (int byte = 0; byte < 8; ++byte) {
       digest = (digest ^ ((bits >> (8 * byte)) & 0xFF)) * kFnvPrime;
     }
   };
-  kwadratowa_test::OperandSource source(seed);
+  kwadratowa::testing::OperandSource source(seed);
   for (std::uint64_t i = 0; i < count; ++i) {
     const Triple t = source.triple();
     const double a = launder(t.a);
@@ -120,7 +122,7 @@ int run_soak(std::uint64_t count, std::uint64_t seed) {
   constexpr int kMismatchesShown = 5;
   const auto start = std::chrono::steady_clock::now();
   const std::uint64_t progress_step = count / 10 == 0 ? 1 : count / 10;
-  kwadratowa_test::OperandSource source(seed);
+  kwadratowa::testing::OperandSource source(seed);
   std::uint64_t mismatches = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
     const Triple t = source.triple();

@@ -20,85 +20,38 @@
 #include <vector>
 
 #include "extended.hpp"
+#include "formulas_under_test.hpp"
 #include "operands.hpp"
 #include "quadratic.hpp"
 
 namespace {
 
 using kwadratowa::SoftExtended;
-using kwadratowa_test::apply;
-using kwadratowa_test::build;
-using kwadratowa_test::crafted_doubles;
-using kwadratowa_test::describe;
-using kwadratowa_test::double_from_bits;
-using kwadratowa_test::for_each_operation;
-using kwadratowa_test::hex;
-using kwadratowa_test::kOperations;
-using kwadratowa_test::launder;
-using kwadratowa_test::Operand;
-using kwadratowa_test::OperandSource;
-using kwadratowa_test::Outcome;
-using kwadratowa_test::plain_operands;
-using kwadratowa_test::same;
-using kwadratowa_test::solve;
-using kwadratowa_test::Triple;
+using kwadratowa::testing::apply;
+using kwadratowa::testing::build;
+using kwadratowa::testing::Check;
+using kwadratowa::testing::crafted_doubles;
+using kwadratowa::testing::describe;
+using kwadratowa::testing::double_from_bits;
+using kwadratowa::testing::edge_cases;
+using kwadratowa::testing::EdgeCase;
+using kwadratowa::testing::Expected;
+using kwadratowa::testing::for_each_operation;
+using kwadratowa::testing::hex;
+using kwadratowa::testing::kOperations;
+using kwadratowa::testing::launder;
+using kwadratowa::testing::Operand;
+using kwadratowa::testing::OperandSource;
+using kwadratowa::testing::Outcome;
+using kwadratowa::testing::plain_operands;
+using kwadratowa::testing::same;
+using kwadratowa::testing::solve;
+using kwadratowa::testing::Triple;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// The x87 default NaN stored to double: sign set, quiet, zero payload.
-const double kDefaultNan = double_from_bits(0xFFF8000000000000ULL);
 
 // ---------------------------------------------------------------------------
-// Edge triples with known results
-
-enum class Check { exact, about, skip };
-
-// An expected value: exact bits, or within a relative 1e-5 when "about".
-struct Expected {
-  Check check;
-  double value;
-};
-
-constexpr Expected exactly(double value) { return Expected{Check::exact, value}; }
-constexpr Expected about(double value) { return Expected{Check::about, value}; }
-constexpr Expected kNotUsed{Check::skip, 0};
-
-struct EdgeCase {
-  Triple triple;
-  Expected delta;
-  Expected x1;  // zero_minus_root, used when delta > 0
-  Expected x2;  // zero_plus_root, used when delta > 0
-  Expected x0;  // single_zero, used when delta == 0
-};
-
-std::vector<EdgeCase> edge_cases() {
-  return {
-      // Plain cases.
-      {{1, -3, 2}, exactly(1), exactly(1), exactly(2), kNotUsed},
-      {{-1, 0, 4}, exactly(16), exactly(2), exactly(-2), kNotUsed},
-      {{1, 2, 1}, exactly(0), kNotUsed, kNotUsed, exactly(-1)},
-      // Discriminants that double intermediates would round to 0.
-      {{1, 0.6, 0.09}, about(-1.33357e-17), kNotUsed, kNotUsed, kNotUsed},
-      {{1, 0.2, 0.01}, about(3.60836e-18), kNotUsed, kNotUsed, kNotUsed},
-      // b*b = 2^54 + 2^28 + 1 needs 55 bits: exact in 64 bits, not in 53.
-      {{0.25, 134217729.0, 18014398777917440.0},
-       exactly(1),
-       exactly(-(0x1p28 + 4)),
-       exactly(-0x1p28),
-       kNotUsed},
-      // b*b and 4*a*c beyond DBL_MAX, their difference back in range.
-      {{1e154, 1.5e154, 5e153}, about(2.5e307), about(-1), about(-0.5), kNotUsed},
-      // Discriminants beyond the double range: stored as infinities.
-      {{1e200, 1e200, 1e200}, exactly(-kInf), kNotUsed, kNotUsed, kNotUsed},
-      {{1e200, 2e200, 1e200}, exactly(0), kNotUsed, kNotUsed, exactly(-1)},
-      {{1e200, 3e200, 1e200}, exactly(kInf), exactly(-kInf), exactly(kInf), kNotUsed},
-      // A discriminant below the double range: stored as -0, and then
-      // treated as zero by the caller.
-      {{1e-200, 1e-200, 1e-200}, exactly(-0.0), kNotUsed, kNotUsed, exactly(-0.5)},
-      // a = 0: -4 / +0 = -inf, 0 / 0 = the default NaN, -0 / +0 = the default NaN.
-      {{0, 2, 1}, exactly(4), exactly(-kInf), exactly(kDefaultNan), kNotUsed},
-      {{0, 0, 0}, exactly(0), kNotUsed, kNotUsed, exactly(kDefaultNan)},
-  };
-}
+// Edge triples with known results (operands.hpp)
 
 void expect_value(const char* what, const Triple& t, double actual, const Expected& expected) {
   if (expected.check == Check::exact) {
@@ -113,9 +66,7 @@ void expect_value(const char* what, const Triple& t, double actual, const Expect
 
 template <typename X>
 void check_edge_cases() {
-  const std::vector<EdgeCase> cases = edge_cases();
-  ASSERT_EQ(cases.size(), std::size(kwadratowa_test::kEdgeTriples));
-  for (const EdgeCase& edge : cases) {
+  for (const EdgeCase& edge : edge_cases()) {
     const Outcome outcome = solve<X>(edge.triple);
     expect_value("discriminant", edge.triple, outcome.delta, edge.delta);
     expect_value("zero_minus_root", edge.triple, outcome.x1, edge.x1);
@@ -125,17 +76,6 @@ void check_edge_cases() {
 }
 
 TEST(EdgeTriples, SoftExtendedGivesTheKnownResults) { check_edge_cases<SoftExtended>(); }
-
-TEST(EdgeTriples, TableMatchesTheSharedList) {
-  const std::vector<EdgeCase> cases = edge_cases();
-  ASSERT_EQ(cases.size(), std::size(kwadratowa_test::kEdgeTriples));
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Triple& listed = kwadratowa_test::kEdgeTriples[i];
-    EXPECT_TRUE(same(cases[i].triple.a, listed.a) && same(cases[i].triple.b, listed.b) &&
-                same(cases[i].triple.c, listed.c))
-        << "row " << i << ": " << hex(cases[i].triple) << " vs " << hex(listed);
-  }
-}
 
 // The (1, 0.6, 0.09) row matters because in double arithmetic its
 // discriminant would be exactly 0 and the program would report a double root.
@@ -217,7 +157,7 @@ TEST(SoftExtendedToDouble, RoundsOnceAtBothEndsOfTheRange) {
 // ---------------------------------------------------------------------------
 // Bit-for-bit comparison with the x87 unit
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if KWADRATOWA_LONG_DOUBLE_IS_X87
 
 // The 80-bit pattern of an x87 value: sign and biased exponent, significand.
 struct X87Bits {
@@ -324,7 +264,7 @@ TEST(SoftVsX87, OperationsOnCraftedDoubles) {
 // Every pair of crafted extended operands, among them powers of two at each
 // distance from significands with low bits set, where sticky bits decide.
 TEST(SoftVsX87, OperationsOnCraftedExtendedOperands) {
-  for_each_operation(kwadratowa_test::crafted_operands(), expect_same_operation);
+  for_each_operation(kwadratowa::testing::crafted_operands(), expect_same_operation);
 }
 
 // The binary exponent of a finite non-zero x; 0 for zeros, infinities and
@@ -350,19 +290,12 @@ TEST(SoftVsX87, OperationsOnRandomDoubles) {
 // all 64 significand bits, with exponents from tiny to huge.
 TEST(SoftVsX87, OperationsOnFullSignificands) {
   OperandSource source(4);
-  auto full_operand = [&source](int exp) {
-    const int x_exp = source.between(-1000, 1000);
-    const char op = (source.word() & 1) != 0 ? '*' : '/';
-    const double x = source.signed_with_exponent(x_exp);
-    const double y = source.signed_with_exponent(op == '*' ? exp - x_exp : x_exp - exp);
-    return Operand{x, op, y};
-  };
   for (int i = 0; i < 60000; ++i) {
     const int left_exp = source.between(-2000, 2000);
     const int right_exp =
         (i % 2 == 0) ? source.between(-2000, 2000) : left_exp - source.between(0, 130);
-    const Operand left = full_operand(left_exp);
-    const Operand right = full_operand(right_exp);
+    const Operand left = source.full_operand(left_exp, true);
+    const Operand right = source.full_operand(right_exp, true);
     for (const char op : kOperations) {
       expect_same_operation(left, op, right);
     }
@@ -415,8 +348,8 @@ void expect_same_formulas(const Triple& t, double other_root) {
 TEST(EdgeTriples, X87GivesTheKnownResults) { check_edge_cases<long double>(); }
 
 TEST(SoftVsX87, FormulasOnEdgeTriples) {
-  for (const Triple& t : kwadratowa_test::kEdgeTriples) {
-    expect_same_formulas(t, 1.0);
+  for (const EdgeCase& edge : edge_cases()) {
+    expect_same_formulas(edge.triple, 1.0);
   }
 }
 
@@ -438,6 +371,6 @@ TEST(SoftVsX87, FormulasOnRandomTriples) {
   }
 }
 
-#endif  // LDBL_MANT_DIG == 64
+#endif  // KWADRATOWA_LONG_DOUBLE_IS_X87
 
 }  // namespace

@@ -87,9 +87,7 @@ TEST(SystemPause, NeverRunsAPauseFromTheWorkingDirectoryPathOrComspec) {
   }
   // The real PAUSE still ran: the output ends with what it prints.
   ASSERT_NE(pause_output(), "") << "cmd.exe /c PAUSE printed nothing";
-  EXPECT_EQ(result.output,
-            expected_output(kBanner + kPrompts + report("1", "-3", "2", "1", "1", "0", "1", "2"),
-                            options));
+  EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kExampleReport, options));
   EXPECT_EQ(result.exit_status, 0);
   fs::remove_all(directory);
 }

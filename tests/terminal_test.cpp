@@ -38,8 +38,6 @@ char state_of(pid_t pid) {
                                                                           : line[after_name + 2];
 }
 
-const std::string kReport = report("1", "-3", "2", "1", "1", "0", "1", "2");
-
 TEST(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
   // A PAUSE program wherever a lookup could find one: the pause must never run it.
   char directory[] = "/tmp/kwadratowa-pause-XXXXXX";
@@ -77,7 +75,7 @@ TEST(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
 
   EXPECT_EQ(finish(run), 0);
   EXPECT_EQ(run.screen, on_screen(kBanner + kPromptA + "1\n" + kPromptB + "-3\n" + kPromptC +
-                                  "2\n" + kReport + kPausePrompt + "\n"));
+                                  "2\n" + kExampleReport + kPausePrompt + "\n"));
   expect_same_settings(before, settings_of(run), "after the key");
   EXPECT_NE(access(marker.c_str(), F_OK), 0) << "a PAUSE program was run";
   std::filesystem::remove_all(directory);
@@ -101,8 +99,8 @@ TEST(Terminal, AnswersOnOneLineAndDiscardsKeysTypedBeforeThePause) {
   const std::size_t echo = run.screen.find("zzz");
   ASSERT_NE(echo, std::string::npos) << printable(run.screen);
   run.screen.erase(echo, 3);
-  EXPECT_EQ(run.screen, on_screen(kBanner + kPromptA + "1 -3 2\n" + kPromptB + kPromptC + kReport +
-                                  kPausePrompt + "\n"));
+  EXPECT_EQ(run.screen, on_screen(kBanner + kPromptA + "1 -3 2\n" + kPromptB + kPromptC +
+                                  kExampleReport + kPausePrompt + "\n"));
   expect_same_settings(before, settings_of(run), "after the key");
 }
 

@@ -11,7 +11,8 @@ set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 # Wine does not find MinGW's runtime DLLs: every .exe carries its runtime.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+include(${CMAKE_CURRENT_LIST_DIR}/../wine.cmake)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KWADRATOWA_WINE})
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
