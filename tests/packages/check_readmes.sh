@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the READMEs against the built program and against each other:
-# every example in them run as a user types it; the commands to type the
-# same in both languages; the READMEs as installed (the source-tree parts
+# every example in them run as a user types it; the commands that build,
+# install and remove the program the same in both languages; the READMEs as installed (the source-tree parts
 # cut out when the build wrote them) free of build and test commands.
 #
 #   check_readmes.sh SOURCE_DIR BUILD_DIR [EMULATOR...] PROGRAM
@@ -16,12 +16,14 @@ for readme in README.md README.pl.md; do
   check_examples "$readme" markdown "$source_dir/$readme" "$bin"
 done
 
-# The blocks of commands to type (those that are no example run), in order.
+# The blocks of commands that build, install or remove the program, in
+# order: those a user copies from either README, and the test of the
+# README's install path runs.
 commands() {
   example_blocks markdown "$1" | awk '
-    $0 == "--" { if (!run) print "--"; start = 1; next }
-    start != 0 || NR == 1 { run = ($0 ~ /^\$ /); start = 0 }
-    !run { print }'
+    $0 == "--" { if (install) printf "%s--\n", block; block = ""; install = 0; next }
+    /^(sudo |cmake )/ { install = 1 }
+    { block = block $0 "\n" }'
 }
 commands "$source_dir/README.md" >"$work/commands-en"
 commands "$source_dir/README.pl.md" >"$work/commands-pl"

@@ -26,7 +26,8 @@ same_bytes() {
   local what=$1 expected=$2 actual=$3
   if ! cmp -s "$expected" "$actual"; then
     fail "$what: $actual differs from $expected"
-    diff <(od -c "$expected") <(od -c "$actual") | head -20 >&2 || true
+    # cat -A shows each control character, a CR as ^M.
+    diff <(cat -A "$expected") <(cat -A "$actual") | head -20 >&2 || true
   fi
 }
 
@@ -74,8 +75,9 @@ example_blocks() {
          /^\.EX$/ { inside = 1 }' "$file" |
       sed 's/\\-/-/g; s/\\&//g; s/\\(aq/'"'"'/g; s/\\(dq/"/g; s/\\e/\\/g'
   else
-    awk '/^```/ { if (inside) print "--"; inside = !inside; next }
-         inside { print }' "$file"
+    # A fence may be indented (a block inside a list item): so is its block.
+    awk '/^ *```/ { if (inside) print "--"; inside = !inside; indent = index($0, "`") - 1; next }
+         inside { print substr($0, indent + 1) }' "$file"
   fi
 }
 
