@@ -29,10 +29,12 @@ if dpkg-query --status kwadratowa >/dev/null 2>&1 || [ -e /usr/local/bin/kwadrat
   exit "$skipped"
 fi
 
-# The line of a README command block that matches `pattern`: exactly one.
+# The line of a README command block that matches `pattern` (and not
+# `unless`, if given): exactly one.
 readme_command() {
-  local pattern=$1 lines
-  lines=$(awk '/^```/ { inside = !inside; next } inside' "$source_dir/README.md" | grep -E -- "$pattern" || true)
+  local pattern=$1 unless=${2:-'^$'} lines
+  lines=$(awk '/^```/ { inside = !inside; next } inside' "$source_dir/README.md" |
+    grep -E -- "$pattern" | grep -v -E -- "$unless" || true)
   if [ -z "$lines" ] || [ "$(wc -l <<<"$lines")" -ne 1 ]; then
     fail "README.md has no single command matching $pattern: '$lines'"
     finish
@@ -41,7 +43,7 @@ readme_command() {
 }
 build=$(readme_command '^cmake --preset program ')
 install=$(readme_command '^sudo cmake --install ')
-package=$(readme_command '^cmake --preset deb ')
+package=$(readme_command '--target package$' windows)
 apt_install=$(readme_command '^sudo apt install ')
 uninstall=$(readme_command 'uninstall')
 apt_remove=$(readme_command '^sudo apt remove ')
