@@ -16,11 +16,11 @@ for text in README.txt CZYTAJ.txt LICENSE.txt; do
     fail "the build wrote no $file"
     continue
   }
-  # Every line ends in CR LF: no LF without its CR before it, no CR alone.
-  [ "$(tr -d '\r' <"$file" | wc -c)" -eq "$(($(wc -c <"$file") - $(wc -l <"$file")))" ] &&
-    [ "$(tr -d '\r' <"$file" | wc -l)" -eq "$(tr -c -d '\r' <"$file" | wc -c)" ] &&
-    [ "$(tail -c 2 "$file" | od -An -tx1 | xargs)" = "0d 0a" ] ||
+  # Every line ends in CR LF, the last one too, and no CR stands elsewhere.
+  if grep -q -v $'\r$' "$file" || [ "$(tail -c 2 "$file" | od -An -tx1 | xargs)" != "0d 0a" ] ||
+    [ "$(tr -c -d '\r' <"$file" | wc -c)" -ne "$(wc -l <"$file")" ]; then
     fail "$file has lines that do not end in CR LF"
+  fi
   ! grep -q '@[A-Z_]*@' "$file" || fail "$file keeps a placeholder: $(grep -o '@[A-Z_]*@' "$file" | head -1)"
 done
 [ "$(head -c 3 "$folder/CZYTAJ.txt" | od -An -tx1 | xargs)" = "ef bb bf" ] ||

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the checks of this folder share: sourced by them, never run.
 # Each check counts its failures with `fail` and ends with `finish`.
 
