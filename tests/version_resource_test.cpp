@@ -165,8 +165,8 @@ TEST_F(VersionResource, StringsInEnglishAndPolishNameTheProgramAndItsVersion) {
       const std::string actual = string_value(block_, expected.translation, c.name, found);
       EXPECT_TRUE(found) << KWADRATOWA_PROGRAM_PATH << " has no " << expected.language << " "
                          << c.name;
-      EXPECT_EQ(actual, c.expected) << expected.language << " " << c.name << " of "
-                                    << KWADRATOWA_PROGRAM_PATH;
+      EXPECT_EQ(actual, c.expected)
+          << expected.language << " " << c.name << " of " << KWADRATOWA_PROGRAM_PATH;
     }
   }
 }
