@@ -5,13 +5,14 @@
 # the build wrote, compressed as Debian wants) and the pages as man finds
 # them.
 #
-#   check_deb.sh DEB BUILD_DIR VERSION EPOCH ARCH [EMULATOR...]
+#   check_deb.sh DEB BUILD_DIR VERSION ARCH [EMULATOR...]
 set -euo pipefail
-deb=$1 build_dir=$2 version=$3 epoch=$4 arch=$5
-shift 5
+deb=$1 build_dir=$2 version=$3 arch=$4
+shift 4
 # shellcheck source=tests/packages/checks.sh
 source "$(dirname "$0")/checks.sh"
 name=$(basename "$deb")
+epoch=$(source_epoch "$build_dir")
 echo "-- $name"
 [ -f "$deb" ] || {
   fail "$deb was not made"

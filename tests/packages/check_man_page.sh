@@ -5,15 +5,16 @@
 # it quotes on one rendered line at every width; every example in it run on
 # the built program, printing what the page shows.
 #
-#   check_man_page.sh PAGE VERSION DATE [EMULATOR...] PROGRAM
+#   check_man_page.sh PAGE BUILD_DIR VERSION [EMULATOR...] PROGRAM
 #
-# PAGE is uncompressed (as CMake writes it, or unpacked from a package).
+# PAGE is uncompressed, as the build in BUILD_DIR wrote it.
 set -euo pipefail
-page=$1 version=$2 date=$3
+page=$1 build_dir=$2 version=$3
 shift 3
 # shellcheck source=tests/packages/checks.sh
 source "$(dirname "$0")/checks.sh"
 bin=$(program_folder "$@")
+date=$(date -u -d "@$(source_epoch "$build_dir")" +%Y-%m-%d)
 
 echo "-- $page"
 groff -k -man -ww -Tutf8 -z "$page" 2>"$work/groff" || fail "groff cannot render $page"

@@ -3,12 +3,13 @@
 # tree with no owner recorded; the texts those the build wrote; its
 # kwadratowa.exe, run under Wine, printing what the built one prints.
 #
-#   check_zip.sh ZIP BUILD_DIR EPOCH WINE
+#   check_zip.sh ZIP BUILD_DIR WINE
 set -euo pipefail
-zip=$1 build_dir=$2 epoch=$3 wine=$4
+zip=$1 build_dir=$2 wine=$3
 # shellcheck source=tests/packages/checks.sh
 source "$(dirname "$0")/checks.sh"
 name=$(basename "$zip")
+epoch=$(source_epoch "$build_dir")
 echo "-- $name"
 [ -f "$zip" ] || {
   fail "$zip was not made"

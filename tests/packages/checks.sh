@@ -32,6 +32,13 @@ same_bytes() {
   fi
 }
 
+# The date of the source tree (seconds since 1970) that the build was last
+# configured with, as CPack reads it (cmake/source_date.cmake): read when
+# the check runs, since packing configures again after a new commit.
+source_epoch() {
+  sed -n 's/^set(CPACK_KWADRATOWA_SOURCE_DATE_EPOCH "\([0-9]*\)")$/\1/p' "$1/CPackConfig.cmake"
+}
+
 # What no document a user gets may mention: building and testing are for the
 # source tree (README.md's marked parts and docs/DEVELOPING.md).
 developer_words='cmake|ctest|scripts/test\.sh'
