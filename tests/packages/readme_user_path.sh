@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Follows README.md as a user on Debian does, with its own commands, in the
-# order that once went wrong: the install from source, then the package
-# build, the package's install with apt, and the README's uninstall. Then
+# Follows README.md as a user on Debian does, with its own commands: the
+# install from source, the package build and the package's install with
+# apt, in either order, then the README's uninstall. Then
 # dpkg must find the package whole (`dpkg -V kwadratowa`), nothing of the
 # install from source may be left, and man must find the package's pages,
 # the Polish one by `man -L pl` and in a Polish locale. Last the README's
@@ -10,12 +10,16 @@
 # It installs into /usr/local and /usr, so it runs only as root (as CI does)
 # and only where no kwadratowa is installed yet; elsewhere it is skipped.
 #
-#   readme_user_path.sh SOURCE_DIR WORK_DIR
+#   readme_user_path.sh SOURCE_DIR WORK_DIR ORDER
+#
+# ORDER is install-first (the install from source, then the package: the
+# order that once went wrong) or as-written (the README's order, the
+# package first).
 #
 # Each command is taken from README.md when the test runs: a README that
 # changes a command changes what runs here.
 set -euo pipefail
-source_dir=$1 folder=$2
+source_dir=$1 folder=$2 order=$3
 skipped=77 # the test's SKIP_RETURN_CODE
 # shellcheck source=tests/packages/checks.sh
 source "$(dirname "$0")/checks.sh"
@@ -81,16 +85,38 @@ cleanup() {
   rm -rf /usr/local/share/doc/kwadratowa
 }
 
-step "build and run" "$build" $'1 -3 2\n'
-grep -q '^x2: 2$' "$work/step" || fail "the README's build and run printed no report on 1 -3 2"
-step "install from source" "$install"
-mapfile -t source_files <build/program/installed_files.txt
-[ "${#source_files[@]}" -eq 6 ] || fail "the install from source recorded ${#source_files[@]} files, not 6"
-for file in "${source_files[@]}"; do
-  [[ "$file" == /usr/local/* ]] && [ -f "$file" ] || fail "the install from source lists $file, which is missing or not under /usr/local"
-done
-step "build the package" "$package"
-step "install the package" "$apt_install"
+source_install() {
+  step "build and run" "$build" $'1 -3 2\n'
+  grep -q '^x2: 2$' "$work/step" || fail "the README's build and run printed no report on 1 -3 2"
+  step "install from source" "$install"
+  mapfile -t source_files <build/program/installed_files.txt
+  [ "${#source_files[@]}" -eq 6 ] || fail "the install from source recorded ${#source_files[@]} files, not 6"
+  local file
+  for file in "${source_files[@]}"; do
+    [[ "$file" == /usr/local/* && -f "$file" ]] ||
+      fail "the install from source lists $file, which is missing or not under /usr/local"
+  done
+}
+package_install() {
+  step "build the package" "$package"
+  step "install the package" "$apt_install"
+}
+
+# The order that once went wrong, or the README's own: the package first.
+case $order in
+  install-first)
+    source_install
+    package_install
+    ;;
+  as-written)
+    package_install
+    source_install
+    ;;
+  *)
+    fail "no order $order"
+    finish
+    ;;
+esac
 step "uninstall what the install from source put in" "$uninstall"
 
 # The package whole, the install from source gone.
