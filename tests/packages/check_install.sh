@@ -2,7 +2,8 @@
 # Checks what `cmake --install` of a build puts into an empty prefix: the
 # files, their modes and bytes (each the one the build wrote), the manual
 # pages as man finds them, the program run from there; then that the
-# build's uninstall.cmake takes out exactly those files and nothing else.
+# build's uninstall.cmake takes out exactly those files, no other and none
+# that a Debian package owns.
 #
 #   check_install.sh BUILD_DIR SOURCE_DIR [EMULATOR...]
 #
@@ -61,10 +62,27 @@ sed "s|^|$prefix/|" "$work/installed-names" >"$work/expected-record"
 same_bytes "the record of installed files" "$work/expected-record" "$KWADRATOWA_INSTALL_RECORD"
 mkdir -p "$prefix/share/doc"
 echo "another program's" >"$prefix/share/doc/other.txt"
-cmake -P "$build_dir/uninstall.cmake" >"$work/uninstall" 2>&1 ||
+
+# A dpkg-query that says a Debian package owns the program, as it would
+# after a package installed into the same prefix: that file must stay.
+if [ -f "$build_dir/src/kwadratowa.exe" ]; then
+  owned=kwadratowa.exe
+else
+  owned=bin/kwadratowa
+fi
+mkdir -p "$work/dpkg"
+printf '#!/bin/sh
+[ "$1" = --search ] && [ "$2" = "%s" ]
+' "$prefix/$owned" >"$work/dpkg/dpkg-query"
+chmod +x "$work/dpkg/dpkg-query"
+
+PATH=$work/dpkg:$PATH cmake -P "$build_dir/uninstall.cmake" >"$work/uninstall" 2>&1 ||
   fail "uninstall.cmake fails: $(cat "$work/uninstall")"
 left=$(cd "$prefix" && find . -type f -printf '%P\n' | sort | xargs)
-[ "$left" = "share/doc/other.txt" ] || fail "after uninstall.cmake the prefix holds: $left"
+[ "$left" = "$(printf '%s\n' "$owned" share/doc/other.txt | sort | xargs)" ] ||
+  fail "after uninstall.cmake the prefix holds: $left (not only $owned, which a package owns, and another program's file)"
+grep -q "Kept $prefix/$owned: a Debian package owns it" "$work/uninstall" ||
+  fail "uninstall.cmake does not say why it kept $owned: $(cat "$work/uninstall")"
 [ ! -e "$prefix/share/doc/kwadratowa" ] || [ -f "$build_dir/src/kwadratowa.exe" ] ||
   fail "uninstall.cmake leaves the emptied share/doc/kwadratowa"
 [ ! -e "$KWADRATOWA_INSTALL_RECORD" ] || fail "uninstall.cmake leaves its record behind"
