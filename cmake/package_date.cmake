@@ -2,21 +2,12 @@
 # the date that every package and every file in it carries, so that two
 # builds of one commit pack the same bytes.
 
-list(GET CPACK_BUILD_SOURCE_DIRS 0 source_dir)
-
-# SOURCE_DATE_EPOCH as the environment gives it, else the time of the last
-# commit. The DEB generator, string(TIMESTAMP) and MinGW's strip (which
-# otherwise stamps the .exe with the time it runs) all read it from there.
+# The date the build was configured with (cmake/source_date.cmake), unless
+# the environment names one. The DEB generator, string(TIMESTAMP) and
+# MinGW's strip (which otherwise stamps the .exe with the time it runs) all
+# read it from SOURCE_DATE_EPOCH.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND git log -1 --format=%ct
-    WORKING_DIRECTORY ${source_dir}
-    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE git_failed ERROR_QUIET)
-  if(git_failed OR NOT epoch MATCHES "^[0-9]+$")
-    message(WARNING "No SOURCE_DATE_EPOCH and no git history: the package has today's dates")
-    string(TIMESTAMP epoch %s UTC)
-  endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_KWADRATOWA_SOURCE_DATE_EPOCH})
 endif()
 
 # A .zip keeps each file's date as local time: that of UTC, whatever the

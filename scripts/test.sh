@@ -82,11 +82,11 @@ bash scripts/huge-answer.sh build/release/src/kwadratowa
 echo "== Planted faults still fit the source"
 bash scripts/mutants.sh --patterns
 
-# ---- Install, packages and reproducible builds ---------------------------------
+# ---- Reproducible builds -------------------------------------------------------
 
-echo "== Packages, manual pages, documents and cmake --install"
-packages_start=$SECONDS
-bash scripts/check-packages.sh
+# The packages, manual pages, documents and installs are checked by each
+# preset's ctest above (labels packages and documents).
 echo "== Reproducible builds"
+reproducible_start=$SECONDS
 bash scripts/check-reproducible.sh
-echo "== Packages and reproducibility took $((SECONDS - packages_start)) s"
+echo "== Reproducible builds took $((SECONDS - reproducible_start)) s"

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ std::vector<unsigned char> version_block(const std::wstring& path) {
   return block;
 }
 
-// The 16-bit language and code page of the first translation the block lists.
+// The 16-bit language and code page of a translation the block lists.
 struct Translation {
   WORD language;   // 0x0409: U.S. English
   WORD code_page;  // 1200: UTF-16
@@ -120,32 +122,52 @@ TEST_F(VersionResource, FixedFileInfoCarriesTheProjectVersion) {
   }
 }
 
-TEST_F(VersionResource, StringsNameTheProgramAndItsVersion) {
+TEST_F(VersionResource, StringsInEnglishAndPolishNameTheProgramAndItsVersion) {
   Translation* translations = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(block_.data(), L"\\VarFileInfo\\Translation",
                              reinterpret_cast<void**>(&translations), &length) &&
               length >= sizeof(Translation))
       << KWADRATOWA_PROGRAM_PATH << " lists no translation";
-  const Translation translation = translations[0];
-  EXPECT_EQ(translation.language, 0x0409) << "the strings' language";
-  EXPECT_EQ(translation.code_page, 1200) << "the strings' code page";
-
-  // What Explorer's Details tab shows, and what it must say.
+  // Each language the block must list, in this order (English first, what
+  // Explorer shows on a system of neither language), all in UTF-16.
   const struct {
-    const char* name;
-    std::string expected;
-  } cases[] = {
-      {"ProductName", "kwadratowa"},           {"FileDescription", KWADRATOWA_DESCRIPTION},
-      {"FileVersion", KWADRATOWA_VERSION},     {"ProductVersion", KWADRATOWA_VERSION},
-      {"LegalCopyright", licence_copyright()}, {"OriginalFilename", "kwadratowa.exe"},
-      {"InternalName", "kwadratowa"},          {"CompanyName", "kwadratowa"},
+    Translation translation;
+    const char* language;
+    std::string description;
+  } languages[] = {
+      {{0x0409, 1200}, "U.S. English", KWADRATOWA_DESCRIPTION},
+      {{0x0415, 1200}, "Polish", KWADRATOWA_DESCRIPTION_PL},
   };
-  for (const auto& c : cases) {
-    bool found = false;
-    const std::string actual = string_value(block_, translation, c.name, found);
-    EXPECT_TRUE(found) << KWADRATOWA_PROGRAM_PATH << " has no " << c.name;
-    EXPECT_EQ(actual, c.expected) << c.name << " of " << KWADRATOWA_PROGRAM_PATH;
+  const std::size_t listed = length / sizeof(Translation);
+  ASSERT_EQ(listed, std::size(languages)) << KWADRATOWA_PROGRAM_PATH << ": translations listed";
+
+  for (std::size_t i = 0; i < listed; ++i) {
+    const auto& expected = languages[i];
+    const Translation translation = translations[i];
+    EXPECT_EQ(translation.language, expected.translation.language)
+        << "translation " << i << ": the language of the " << expected.language << " strings";
+    EXPECT_EQ(translation.code_page, expected.translation.code_page)
+        << "translation " << i << ": the code page of the " << expected.language << " strings";
+
+    // What Explorer's Details tab shows, and what it must say.
+    const struct {
+      const char* name;
+      std::string expected;
+    } cases[] = {
+        {"ProductName", "kwadratowa"},           {"FileDescription", expected.description},
+        {"FileVersion", KWADRATOWA_VERSION},     {"ProductVersion", KWADRATOWA_VERSION},
+        {"LegalCopyright", licence_copyright()}, {"OriginalFilename", "kwadratowa.exe"},
+        {"InternalName", "kwadratowa"},          {"CompanyName", "kwadratowa"},
+    };
+    for (const auto& c : cases) {
+      bool found = false;
+      const std::string actual = string_value(block_, expected.translation, c.name, found);
+      EXPECT_TRUE(found) << KWADRATOWA_PROGRAM_PATH << " has no " << expected.language << " "
+                         << c.name;
+      EXPECT_EQ(actual, c.expected)
+          << expected.language << " " << c.name << " of " << KWADRATOWA_PROGRAM_PATH;
+    }
   }
 }
 
