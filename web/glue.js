@@ -60,6 +60,7 @@
   let ready = [];      // finished lines, and ends of input, for the program
   let keyWanted = false;  // the pause waits for one key
   let wake = null;     // resolves the program's waiting read
+  let keysClosed = false;  // the pause had its key: the run takes no more
 
   function hand_over() {
     if (wake !== null) {
@@ -77,8 +78,12 @@
   }
 
   function take_key(key) {
+    if (keysClosed) return;
     if (keyWanted) {
+      // What was typed after the key goes nowhere, as the POSIX pause's
+      // TCSAFLUSH drops it when it puts the terminal back.
       keyWanted = false;
+      keysClosed = true;
       ready.push(encoder.encode(key === '\r' ? '\n' : key).slice(0, 1));
       hand_over();
       return;
@@ -278,6 +283,7 @@
     line = [];
     ready = [];
     keyWanted = false;
+    keysClosed = false;
     pauseStarted = false;
     wake = null;
     terminal.reset();
