@@ -28,7 +28,8 @@ from selenium.webdriver.common.keys import Keys
 
 # Each step is (kind, text): "type" types the text key by key ("\n" is
 # Enter), "paste" pastes it at once, "key" presses ctrl-d or backspace.
-# The pause's key follows the last step of every case.
+# The pause's key follows the last step of every case: PAUSE_KEY typed, or
+# what a last step of kind "pause" pastes.
 CASES = {
     "example run": [("type", "1\n"), ("type", "-3\n"), ("type", "2\n")],
     "two zeros, a negative": [("type", "-1\n"), ("type", "0\n"), ("type", "4\n")],
@@ -44,6 +45,8 @@ CASES = {
     "a line typed ahead is dropped at the pause": [("paste", "1\n2\n1\n9\n")],
     "a backspace correction": [
         ("type", "12"), ("key", "backspace"), ("type", "\n"), ("type", "-3\n"), ("type", "2\n")],
+    "keys pasted with the pause's key are dropped": [
+        ("type", "1 2 1\n"), ("pause", "x\n7\n")],
     "an empty line is skipped": [("type", "\n"), ("type", "1\n"), ("type", "-3\n"), ("type", "2\n")],
 }
 
@@ -73,26 +76,35 @@ def settle_terminal(terminal, seen):
     raise AssertionError("the native program never settled")
 
 
-def native_screen(program, steps):
-    """The screen of a Linux terminal on which the program got `steps`."""
+def with_pause(steps):
+    """`steps`, ending in the pause's key."""
+    if steps and steps[-1][0] == "pause":
+        return steps
+    return steps + [("pause", PAUSE_KEY)]
+
+
+def native_screens(program, steps):
+    """The screens of a Linux terminal on which the program got `steps` and
+    the pause's key: before the first key, and at the end."""
     child, terminal = pty.fork()
     if child == 0:
         os.execv(program, [program])
     seen = bytearray()
     settle_terminal(terminal, seen)
-    for kind, text in steps:
+    first = screen_lines(seen.decode())
+    for kind, text in with_pause(steps):
         if kind == "key":
             os.write(terminal, TERMINAL_BYTES[text])
         else:
             # A terminal sends Enter as a carriage return; the line
             # discipline turns it into "\n".
             os.write(terminal, text.replace("\n", "\r").encode())
-        settle_terminal(terminal, seen)
-    os.write(terminal, PAUSE_KEY.encode())
+        if kind != "pause":
+            settle_terminal(terminal, seen)
     while settle_terminal(terminal, seen):
         pass
     os.waitpid(child, 0)
-    return screen_lines(seen.decode())
+    return first, screen_lines(seen.decode())
 
 
 def screen_lines(stream):
@@ -176,7 +188,7 @@ def settle_page(driver, case):
 
 
 def press(driver, kind, text):
-    if kind == "paste":
+    if kind in ("paste", "pause"):
         driver.execute_script(PASTE, text)
     elif kind == "key" and text == "ctrl-d":
         ActionChains(driver).key_down(Keys.CONTROL).send_keys("d").key_up(Keys.CONTROL).perform()
@@ -210,15 +222,23 @@ def show(lines):
 
 def run_case(driver, program, case, failures):
     steps = CASES[case]
+    expected_first, expected = native_screens(program, steps)
     wait_for_state(driver, "running", case)
-    settle_page(driver, case)
-    for kind, text in steps:
+    shown_first = settle_page(driver, case)
+    # A new run starts on a clean screen, with nothing typed before it.
+    check(shown_first == expected_first,
+          f"{case}: the run starts with\n{show(shown_first)}\n  not\n{show(expected_first)}",
+          failures)
+    for kind, text in with_pause(steps):
+        if kind == "pause":
+            # Keys typed ahead of the pause do not answer it: it waits.
+            check(state(driver) == "running",
+                  f"{case}: the run ended before the pause's key", failures)
         press(driver, kind, text)
-        settle_page(driver, case)
-    press(driver, "type", PAUSE_KEY)
+        if kind != "pause":
+            settle_page(driver, case)
     wait_for_state(driver, "ended", case)
     shown = settle_page(driver, case)
-    expected = native_screen(program, steps)
     check(shown == expected,
           f"{case} ({steps!r}): the page shows\n{show(shown)}\n  the Linux terminal\n{show(expected)}",
           failures)
