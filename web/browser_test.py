@@ -1,7 +1,7 @@
 """The web page in a real browser, typed into as a user types.
 
-Opens the built page from file:// in headless Chromium (driven by Selenium
-and Debian's chromedriver) with the network cut off, types each case of the
+Opens the built page from file:// in headless Chromium or Firefox with the
+network cut off, types each case of the
 table below, presses a key at the pause, and holds the terminal's text, as
 the page's DOM shows it, against the screen of a Linux terminal on which the
 native program got the same keys: a pseudo-terminal in its default
@@ -10,12 +10,18 @@ turns into lines. Then checks the ended state, a second run in the same page,
 that the page asked for nothing over the network, and that its
 Content-Security-Policy refused nothing.
 
-    /usr/bin/python3 browser_test.py PAGE NATIVE_PROGRAM [CASE...]
+    /usr/bin/python3 browser_test.py chromium|firefox PAGE NATIVE_PROGRAM [CASE...]
+
+Chromium is driven by Selenium and Debian's chromedriver; Firefox by
+puppeteer-core over WebDriver BiDi (firefox_bridge.mjs; KWADRATOWA_NODE_MODULES names
+the node_modules it is in).
 """
 
 import os
 import pty
+import json
 import select
+import subprocess
 import sys
 import time
 
@@ -137,76 +143,170 @@ def trimmed(lines):
     return lines
 
 
-# ---- The page in Chromium -------------------------------------------------------
+# ---- The page in a browser ------------------------------------------------------
 
-def open_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                     "--window-size=1000,1000",
-                     # No name resolves: nothing could reach a server.
-                     "--host-resolver-rules=MAP * ~NOTFOUND"):
-        options.add_argument(argument)
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
-    service = Service(executable_path="/usr/bin/chromedriver")
-    driver = webdriver.Chrome(options=options, service=service)
-    # Offline from before the page is opened: any request would fail.
-    driver.execute_cdp_cmd("Network.enable", {})
-    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-        "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-    return driver
+# Every script below is an expression, evaluated in the page: the page's
+# Content-Security-Policy forbids eval, and drivers evaluate expressions
+# without it.
+TERMINAL_TEXT = """Array.from(document.querySelectorAll('#terminal .xterm-rows > div'),
+                  (row) => row.textContent.replace(/\\u00a0/g, ' '))"""
 
+PASTE = """(() => {
+  const data = new DataTransfer();
+  data.setData('text/plain', %s);
+  document.activeElement.dispatchEvent(
+      new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+})()"""
 
-TERMINAL_TEXT = """
-return Array.from(document.querySelectorAll('#terminal .xterm-rows > div'),
-                  (row) => row.textContent.replace(/\\u00a0/g, ' '));
-"""
-
-PASTE = """
-const data = new DataTransfer();
-data.setData('text/plain', arguments[0]);
-document.activeElement.dispatchEvent(
-    new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
-"""
+# Refusals of the Content-Security-Policy, recorded from before the page's
+# own scripts run.
+WATCH_REFUSALS = """window.refusals = [];
+document.addEventListener('securitypolicyviolation',
+    (event) => window.refusals.push(event.violatedDirective + ' ' + event.blockedURI));"""
 
 
-def page_screen(driver):
-    return trimmed(driver.execute_script(TERMINAL_TEXT))
+class Chromium:
+    """Debian's chromium through Selenium and chromedriver."""
+
+    name = "Chromium"
+
+    def __init__(self):
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                         "--window-size=1000,1000",
+                         # No name resolves: nothing could reach a server.
+                         "--host-resolver-rules=MAP * ~NOTFOUND"):
+            options.add_argument(argument)
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+        service = Service(executable_path="/usr/bin/chromedriver")
+        self.driver = webdriver.Chrome(options=options, service=service)
+        # Offline from before the page is opened: any request would fail.
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": WATCH_REFUSALS})
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def evaluate(self, expression):
+        return self.driver.execute_script("return " + expression)
+
+    def type(self, text):
+        ActionChains(self.driver).send_keys(text.replace("\n", Keys.ENTER)).perform()
+
+    def press(self, key):
+        if key == "ctrl-d":
+            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("d").key_up(
+                Keys.CONTROL).perform()
+        else:
+            ActionChains(self.driver).send_keys(Keys.BACKSPACE).perform()
+
+    can_paste = True
+
+    def paste(self, text):
+        self.evaluate(PASTE % json.dumps(text))
+
+    def click(self, selector):
+        self.driver.find_element("css selector", selector).click()
+
+    def requests(self):
+        return [json.loads(entry["message"])["message"]["params"]["request"]["url"]
+                for entry in self.driver.get_log("performance")
+                if '"Network.requestWillBeSent"' in entry["message"]]
+
+    def quit(self):
+        self.driver.quit()
 
 
-def settle_page(driver, case):
+class Firefox:
+    """Debian's firefox-esr through puppeteer-core over WebDriver BiDi
+    (firefox_bridge.mjs, with KWADRATOWA_NODE_MODULES's puppeteer-core)."""
+
+    name = "Firefox"
+
+    def __init__(self):
+        bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_bridge.mjs")
+        self.process = subprocess.Popen(["node", bridge], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+        self.call("evaluate", expression="1")  # up and answering
+
+    def call(self, op, **arguments):
+        self.process.stdin.write(json.dumps(dict(op=op, **arguments)) + "\n")
+        self.process.stdin.flush()
+        answer = json.loads(self.process.stdout.readline() or '{"error": "the bridge ended"}')
+        if "error" in answer:
+            raise AssertionError(f"Firefox: {op}: {answer['error']}")
+        return answer["value"]
+
+    def open(self, url):
+        self.call("open", url=url, before=WATCH_REFUSALS)
+
+    def evaluate(self, expression):
+        return self.call("evaluate", expression=expression)
+
+    def type(self, text):
+        self.call("type", text=text)
+
+    def press(self, key):
+        self.call("press", key="Control+d" if key == "ctrl-d" else "Backspace")
+
+    # A paste event made by a script carries no data in Firefox, and keys
+    # typed over BiDi come too slowly to stand in for a paste: the cases
+    # with a paste are left to Chromium.
+    can_paste = False
+
+    def click(self, selector):
+        self.call("click", selector=selector)
+
+    def requests(self):
+        return self.call("requests")
+
+    def quit(self):
+        try:
+            self.call("quit")
+        except AssertionError:
+            pass
+        self.process.wait(timeout=30)
+
+
+def page_screen(browser):
+    return trimmed(browser.evaluate(TERMINAL_TEXT))
+
+
+def settle_page(browser, case):
     """Waits until the terminal's text has not changed for a while."""
     deadline = time.monotonic() + PATIENCE_SECONDS
-    last = page_screen(driver)
+    last = page_screen(browser)
     while time.monotonic() < deadline:
         time.sleep(SETTLE_SECONDS)
-        now = page_screen(driver)
+        now = page_screen(browser)
         if now == last:
             return now
         last = now
     raise AssertionError(f"{case}: the page never settled")
 
 
-def press(driver, kind, text):
-    if kind in ("paste", "pause"):
-        driver.execute_script(PASTE, text)
-    elif kind == "key" and text == "ctrl-d":
-        ActionChains(driver).key_down(Keys.CONTROL).send_keys("d").key_up(Keys.CONTROL).perform()
-    elif kind == "key" and text == "backspace":
-        ActionChains(driver).send_keys(Keys.BACKSPACE).perform()
+def press(browser, kind, text):
+    if kind == "paste" or (kind == "pause" and len(text) > 1):
+        browser.paste(text)
+    elif kind == "key":
+        browser.press(text)
     else:
-        ActionChains(driver).send_keys(text.replace("\n", Keys.ENTER)).perform()
+        browser.type(text)
 
 
-def state(driver):
-    return driver.execute_script("return document.body.dataset.state")
+def state(browser):
+    return browser.evaluate("document.body.dataset.state")
 
 
-def wait_for_state(driver, wanted, case):
+def wait_for_state(browser, wanted, case):
     deadline = time.monotonic() + PATIENCE_SECONDS
-    while state(driver) != wanted:
+    while state(browser) != wanted:
         if time.monotonic() > deadline:
-            raise AssertionError(f"{case}: the page is {state(driver)!r}, not {wanted!r}")
+            raise AssertionError(f"{case}: the page is {state(browser)!r}, not {wanted!r}")
         time.sleep(0.05)
 
 
@@ -220,11 +320,11 @@ def show(lines):
     return "\n".join("    |" + line for line in lines)
 
 
-def run_case(driver, program, case, failures):
+def run_case(browser, program, case, failures):
     steps = CASES[case]
     expected_first, expected = native_screens(program, steps)
-    wait_for_state(driver, "running", case)
-    shown_first = settle_page(driver, case)
+    wait_for_state(browser, "running", case)
+    shown_first = settle_page(browser, case)
     # A new run starts on a clean screen, with nothing typed before it.
     check(shown_first == expected_first,
           f"{case}: the run starts with\n{show(shown_first)}\n  not\n{show(expected_first)}",
@@ -232,61 +332,67 @@ def run_case(driver, program, case, failures):
     for kind, text in with_pause(steps):
         if kind == "pause":
             # Keys typed ahead of the pause do not answer it: it waits.
-            check(state(driver) == "running",
+            check(state(browser) == "running",
                   f"{case}: the run ended before the pause's key", failures)
-        press(driver, kind, text)
+        press(browser, kind, text)
         if kind != "pause":
-            settle_page(driver, case)
-    wait_for_state(driver, "ended", case)
-    shown = settle_page(driver, case)
+            settle_page(browser, case)
+    wait_for_state(browser, "ended", case)
+    shown = settle_page(browser, case)
     check(shown == expected,
           f"{case} ({steps!r}): the page shows\n{show(shown)}\n  the Linux terminal\n{show(expected)}",
           failures)
-    status = driver.find_element("id", "status").text
-    button = driver.find_element("id", "again")
-    check("zakończył" in status and button.is_displayed(),
+    status = browser.evaluate("document.getElementById('status').textContent")
+    button_shown = browser.evaluate("!document.getElementById('again').hidden")
+    check("zakończył" in status and button_shown,
           f"{case}: after the pause's key the page says {status!r}, button shown: "
-          f"{button.is_displayed()}", failures)
+          f"{button_shown}", failures)
 
 
 def main():
-    page, program = sys.argv[1], sys.argv[2]
-    cases = sys.argv[3:] or list(CASES)
+    browser_name, page, program = sys.argv[1], sys.argv[2], sys.argv[3]
     failures = []
-    driver = open_browser()
+    browser = {"chromium": Chromium, "firefox": Firefox}[browser_name]()
+    cases = sys.argv[4:] or [case for case, steps in CASES.items()
+                             if browser.can_paste or all(kind not in ("paste", "pause")
+                                                         for kind, _ in steps)]
     try:
-        driver.get("file://" + os.path.abspath(page))
-        wait_for_state(driver, "running", "the page's load")
-        settle_page(driver, "the page's load")
-        focused = driver.execute_script(
-            "return document.getElementById('terminal').contains(document.activeElement)")
+        browser.open("file://" + os.path.abspath(page))
+        wait_for_state(browser, "running", "the page's load")
+        settle_page(browser, "the page's load")
+        focused = browser.evaluate(
+            "document.getElementById('terminal').contains(document.activeElement)")
         check(focused, "the keyboard focus is not on the terminal after the load", failures)
-        check(driver.execute_script("return document.documentElement.lang") == "pl",
+        check(browser.evaluate("document.documentElement.lang") == "pl",
               "the page is not marked Polish", failures)
+        policy = browser.evaluate(
+            "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+        check(policy.startswith("default-src 'none';"),
+              f"the page's Content-Security-Policy does not forbid everything first: {policy}",
+              failures)
         # Every case after the first is a new run in the same page, started
         # with Enter or, every other time, with the button.
         for number, case in enumerate(cases):
             if number > 0:
                 if number % 2:
-                    press(driver, "type", "\n")
+                    press(browser, "type", "\n")
                 else:
-                    driver.find_element("id", "again").click()
+                    browser.click("#again")
             print(f"case: {case}")
-            run_case(driver, program, case, failures)
+            run_case(browser, program, case, failures)
 
-        requests = [entry for entry in driver.get_log("performance")
-                    if '"Network.requestWillBeSent"' in entry["message"]
-                    and "file://" not in entry["message"]]
+        # The page's own file, and what the browser makes from inline data.
+        requests = [url for url in browser.requests()
+                    if not url.startswith(("file://", "data:", "blob:"))]
         check(not requests, f"the page asked the network for something: {requests[:3]}", failures)
-        refusals = [entry["message"] for entry in driver.get_log("browser")
-                    if "Content Security Policy" in entry["message"]]
+        refusals = browser.evaluate("window.refusals")
         check(not refusals, f"the Content-Security-Policy refused: {refusals}", failures)
     finally:
-        driver.quit()
+        browser.quit()
     if failures:
-        print(f"{len(failures)} of the checks failed")
+        print(f"{browser.name}: {len(failures)} of the checks failed")
         sys.exit(1)
-    print(f"{len(cases)} cases, each the same on the page as on a Linux terminal")
+    print(f"{browser.name}: {len(cases)} cases, each the same on the page as on a Linux terminal")
 
 
 if __name__ == "__main__":
