@@ -5,7 +5,8 @@ The floor is the same page with the terminal alone and no program
 afresh from file:// RUNS times: the time from the start of the navigation
 to the first prompt in the terminal's DOM, and from the Enter after
 "1 -3 2" to the report's last line in it. Prints the medians, the ratios and
-the sizes of both pages; figures, not a test.
+the sizes of both pages, and writes them to bench/results/page.md; figures,
+not a test.
 
     /usr/bin/python3 bench/page.py [RUNS]
 
@@ -100,18 +101,29 @@ def main():
         driver.quit()
     page_prompt, page_report = results["page"]
     floor_prompt, floor_report = results["floor"]
-    print(f"Headless Chromium, {runs} loads of each page from file://, medians:")
-    print("| | page | floor (terminal alone) | page / floor |")
-    print("| --- | ---: | ---: | ---: |")
-    print(f"| Opening to the first prompt (ms) | {page_prompt:.1f} | {floor_prompt:.1f} "
-          f"| {page_prompt / floor_prompt:.2f} |")
-    print(f"| Last Enter to the report (ms) | {page_report:.1f} | {floor_report:.1f} "
-          f"| {page_report / floor_report:.2f} |")
-    print(f"| Size (bytes) | {os.path.getsize(page):,} | {os.path.getsize(floor):,} "
-          f"| {os.path.getsize(page) / os.path.getsize(floor):.2f} |")
-    print(f"Goal: the first prompt within 1.5 x the floor: "
-          f"{'met' if page_prompt <= 1.5 * floor_prompt else 'not met'}.")
-
+    commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT,
+                            capture_output=True, text=True).stdout.strip()
+    chromium = subprocess.run(["/usr/bin/chromium", "--version"],
+                              capture_output=True, text=True).stdout.strip()
+    lines = [
+        "| | page | floor (terminal alone) | page / floor |",
+        "| --- | ---: | ---: | ---: |",
+        f"| Opening to the first prompt (ms) | {page_prompt:.1f} | {floor_prompt:.1f} "
+        f"| {page_prompt / floor_prompt:.2f} |",
+        f"| Last Enter to the report (ms) | {page_report:.1f} | {floor_report:.1f} "
+        f"| {page_report / floor_report:.2f} |",
+        f"| Size (bytes) | {os.path.getsize(page):,} | {os.path.getsize(floor):,} "
+        f"| {os.path.getsize(page) / os.path.getsize(floor):.2f} |",
+        "",
+        f"Goal: the first prompt within 1.5 x the floor: "
+        f"{'met' if page_prompt <= 1.5 * floor_prompt else 'not met'}.",
+        f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} at {commit} in headless "
+        f"{chromium}, medians of {runs} loads of each page from file://, "
+        f"load {os.getloadavg()[0]:.2f}.",
+    ]
+    print("\n".join(lines))
+    with open(os.path.join(ROOT, "bench/results/page.md"), "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
 
 if __name__ == "__main__":
     main()
