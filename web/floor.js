@@ -9,13 +9,14 @@
     screenReaderMode: true,
     cursorBlink: true,
     fontFamily: 'monospace',
-    fontSize: 15,
+    fontSize: window.innerWidth < 480 ? 12 : 15,
     scrollback: 1000,
   });
   const fit = new FitAddon.FitAddon();
   terminal.loadAddon(fit);
-  terminal.open(document.getElementById('terminal'));
-  fit.fit();
+  const terminalElement = document.getElementById('terminal');
+  terminal.open(terminalElement);
+  new ResizeObserver(() => fit.fit()).observe(terminalElement);
   terminal.write('Funkcja kwadratowa:\ny = a * x ^ 2 + b * x + c\n\n' +
     'Wartosci wspolczynnikow w formacie (-)x.x\n\nPodaj wspolczynnik a: ');
   terminal.focus();

@@ -40,14 +40,16 @@
     screenReaderMode: true,
     cursorBlink: true,
     fontFamily: 'monospace',
-    fontSize: 15,
+    // On a phone a smaller font keeps most of the program's lines unwrapped.
+    fontSize: window.innerWidth < 480 ? 12 : 15,
     scrollback: 1000,
   });
   const fit = new FitAddon.FitAddon();
   terminal.loadAddon(fit);
   terminal.open(terminalElement);
-  fit.fit();
-  window.addEventListener('resize', () => fit.fit());
+  // The terminal fills its box, whatever changes its size: the window, a
+  // phone's keyboard, the status line and the button below it.
+  new ResizeObserver(() => fit.fit()).observe(terminalElement);
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
