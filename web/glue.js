@@ -63,6 +63,7 @@
   let keyWanted = false;  // the pause waits for one key
   let wake = null;     // resolves the program's waiting read
   let keysClosed = false;  // the pause had its key: the run takes no more
+  let pauseStarted = false;  // the pause has asked for its key
 
   function hand_over() {
     if (wake !== null) {
@@ -158,7 +159,6 @@
     ready[0] = first.subarray(capacity);
     return first.subarray(0, capacity);
   }
-  let pauseStarted = false;
 
   // ---- WASI ------------------------------------------------------------------
 
