@@ -17,7 +17,7 @@ add_test(NAME host_build
     -P ${CMAKE_CURRENT_SOURCE_DIR}/host_build.cmake)
 set_tests_properties(host_build PROPERTIES FIXTURES_SETUP host_build)
 
-add_test(NAME program_tests COMMAND ${host_tree}/tests/program_tests 
+add_test(NAME program_tests COMMAND ${host_tree}/tests/program_tests
   --gtest_filter=-Terminal.*:Program.ReportsAWriteThatFailsAfterTheReaderWentAway)
 add_test(NAME differential_tests COMMAND ${host_tree}/tests/differential_tests)
 set_tests_properties(program_tests differential_tests PROPERTIES FIXTURES_REQUIRED host_build)
