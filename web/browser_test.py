@@ -91,13 +91,13 @@ def with_pause(steps):
 
 def native_screens(program, steps):
     """The screens of a Linux terminal on which the program got `steps` and
-    the pause's key: before the first key, and at the end."""
+    the pause's key: before the first key, after each step, and at the end."""
     child, terminal = pty.fork()
     if child == 0:
         os.execv(program, [program])
     seen = bytearray()
     settle_terminal(terminal, seen)
-    first = screen_lines(seen.decode())
+    screens = [screen_lines(seen.decode())]
     for kind, text in with_pause(steps):
         if kind == "key":
             os.write(terminal, TERMINAL_BYTES[text])
@@ -107,10 +107,12 @@ def native_screens(program, steps):
             os.write(terminal, text.replace("\n", "\r").encode())
         if kind != "pause":
             settle_terminal(terminal, seen)
+            screens.append(screen_lines(seen.decode()))
     while settle_terminal(terminal, seen):
         pass
     os.waitpid(child, 0)
-    return first, screen_lines(seen.decode())
+    screens.append(screen_lines(seen.decode()))
+    return screens
 
 
 def screen_lines(stream):
@@ -320,28 +322,40 @@ def show(lines):
     return "\n".join("    |" + line for line in lines)
 
 
+def screen_becomes(browser, expected):
+    """Waits until the terminal shows `expected`; returns what it shows."""
+    deadline = time.monotonic() + PATIENCE_SECONDS
+    shown = page_screen(browser)
+    while shown != expected and time.monotonic() < deadline:
+        time.sleep(0.05)
+        shown = page_screen(browser)
+    return shown
+
+
 def run_case(browser, program, case, failures):
     steps = CASES[case]
-    expected_first, expected = native_screens(program, steps)
+    # The Linux terminal's screen after each step is what the page must come
+    # to show before the next key: no key is typed ahead of the program
+    # unless the case types it so.
+    expected = native_screens(program, steps)
     wait_for_state(browser, "running", case)
-    shown_first = settle_page(browser, case)
-    # A new run starts on a clean screen, with nothing typed before it.
-    check(shown_first == expected_first,
-          f"{case}: the run starts with\n{show(shown_first)}\n  not\n{show(expected_first)}",
-          failures)
-    for kind, text in with_pause(steps):
+    for number, (kind, text) in enumerate(with_pause(steps)):
+        # The first screen: a new run starts clean, with nothing typed before it.
+        shown = screen_becomes(browser, expected[number])
+        check(shown == expected[number],
+              f"{case} ({steps!r}), before {kind} {text!r}: the page shows\n{show(shown)}\n"
+              f"  the Linux terminal\n{show(expected[number])}", failures)
         if kind == "pause":
             # Keys typed ahead of the pause do not answer it: it waits.
+            time.sleep(SETTLE_SECONDS)
             check(state(browser) == "running",
                   f"{case}: the run ended before the pause's key", failures)
         press(browser, kind, text)
-        if kind != "pause":
-            settle_page(browser, case)
     wait_for_state(browser, "ended", case)
-    shown = settle_page(browser, case)
-    check(shown == expected,
-          f"{case} ({steps!r}): the page shows\n{show(shown)}\n  the Linux terminal\n{show(expected)}",
-          failures)
+    shown = screen_becomes(browser, expected[-1])
+    check(shown == expected[-1],
+          f"{case} ({steps!r}), at the end: the page shows\n{show(shown)}\n"
+          f"  the Linux terminal\n{show(expected[-1])}", failures)
     status = browser.evaluate("document.getElementById('status').textContent")
     button_shown = browser.evaluate("!document.getElementById('again').hidden")
     check("zakończył" in status and button_shown,
