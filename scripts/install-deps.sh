@@ -21,6 +21,11 @@ packages+=(zip lintian mandoc groff man-db locales unzip git)
 packages+=(g++-i686-linux-gnu g++-mingw-w64-i686)
 # LLVM's C++ library, for the libc++ build.
 packages+=(libc++-dev libc++abi-dev)
+# WebAssembly: clang's wasm32-wasi target with its C and C++ libraries,
+# binaryen's wasm-opt (Asyncify), Node.js to run the module and build the
+# page, and the browsers and the driver of the page's tests.
+packages+=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
+packages+=(binaryen nodejs chromium chromium-driver python3-selenium firefox-esr)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -13,7 +13,7 @@ bash scripts/install-deps.sh
 # console preset builds the mingw preset's .exe itself, so after mingw it
 # only has its own test program to build. mingw-i686 runs only the checks of
 # its .exe (Wine here runs 64-bit programs only).
-presets=(release soft aarch64 i686 libcxx mingw console mingw-i686 asan)
+presets=(release soft aarch64 i686 libcxx mingw console mingw-i686 wasm asan)
 
 # LeakSanitizer scans the program's memory at exit from a helper that attaches
 # with ptrace. Where ptrace is refused (a container without CAP_SYS_PTRACE, a

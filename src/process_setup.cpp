@@ -1,6 +1,9 @@
 #include "process_setup.hpp"
 
+// WASI has no signals: there a write to a reader that went away only fails.
+#if !defined(__wasi__)
 #include <csignal>
+#endif
 
 #include "fp_environment.hpp"
 

@@ -94,7 +94,7 @@ std::string written_to(std::FILE* file) {
 }
 
 TEST(WriteText, WritesLabelNumberAndNewline) {
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = scratch_file();
   Output output{file};
   write_line(output, "x1: ", -0.25);
   write_line(output, "Delta: ", 1234567);
@@ -104,7 +104,8 @@ TEST(WriteText, WritesLabelNumberAndNewline) {
   std::fclose(file);
 }
 
-#if !defined(_WIN32)
+// WASI has neither /dev/full nor dup() to capture standard error.
+#if !defined(_WIN32) && !defined(__wasi__)
 // Once a write is refused, every later text is dropped, and the run's exit
 // status says so.
 TEST(WriteText, DropsEverythingAfterARefusedWrite) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__wasi__)
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -231,7 +231,8 @@ TEST(ReadNumber, MatchesPublicDecimalToDoubleVectors) {
   EXPECT_GT(checked, 10000);
 }
 
-#if !defined(_WIN32)
+// WASI has no pipe().
+#if !defined(_WIN32) && !defined(__wasi__)
 // What the platform still buffers reaches standard output before a read
 // waits, and a read that does nothing flushes nothing: after a failed read,
 // and after a read whose number the end of input followed.

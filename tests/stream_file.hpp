@@ -1,14 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace kwadratowa::testing {
 
+// A new empty file to write and read back, gone when closed. WASI has no
+// tmpfile(): there it is a stream in memory of a fixed size, ample for the tests.
+inline std::FILE* scratch_file(std::size_t at_least = 0) {
+#if defined(__wasi__)
+  return fmemopen(nullptr, at_least + (1U << 20U), "w+");
+#else
+  static_cast<void>(at_least);
+  return std::tmpfile();
+#endif
+}
+
 // A stream whose characters are `bytes`, read from the start; closed by the caller.
 inline std::FILE* stream_of(std::string_view bytes) {
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = scratch_file(bytes.size());
   if (file == nullptr) {
     return nullptr;
   }

@@ -1,0 +1,129 @@
+"""Times the web page in headless Chromium against its floor.
+
+The floor is the same page with the terminal alone and no program
+(web/floor.js), which writes the same texts itself. For each page, opened
+afresh from file:// RUNS times: the time from the start of the navigation
+to the first prompt in the terminal's DOM, and from the Enter after
+"1 -3 2" to the report's last line in it. Prints the medians, the ratios and
+the sizes of both pages, and writes them to bench/results/page.md; figures,
+not a test.
+
+    /usr/bin/python3 bench/page.py [RUNS]
+
+Builds the wasm preset's page and floor first.
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Set before the page's own scripts: the moments the prompt and the report's
+# last line appear in the terminal's rows, and the last Enter pressed, on
+# the page's clock (milliseconds since the navigation started).
+WATCH = """
+window.bench = {prompt: null, enter: null, report: null};
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter') window.bench.enter = performance.now();
+}, true);
+new MutationObserver(() => {
+  const rows = document.querySelector('#terminal .xterm-rows');
+  if (!rows) return;
+  const text = rows.textContent;
+  const now = performance.now();
+  if (window.bench.prompt === null && text.includes('Podaj wspolczynnik a:')) window.bench.prompt = now;
+  if (window.bench.report === null && text.includes('x2: 2')) window.bench.report = now;
+}).observe(document, {subtree: true, childList: true, characterData: true});
+"""
+
+
+def build():
+    for command in (["cmake", "--preset", "wasm"],
+                    ["cmake", "--build", "--preset", "wasm", "--target", "page", "floor_page"]):
+        subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    version = subprocess.run(
+        ["sed", "-n", "s/^CMAKE_PROJECT_VERSION:[A-Z]*=//p", "build/wasm/CMakeCache.txt"],
+        cwd=ROOT, check=True, capture_output=True, text=True).stdout.strip()
+    return (os.path.join(ROOT, f"build/wasm/kwadratowa-{version}.html"),
+            os.path.join(ROOT, "build/wasm/web/floor.html"))
+
+
+def open_browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,800"):
+        options.add_argument(argument)
+    driver = webdriver.Chrome(options=options,
+                              service=Service(executable_path="/usr/bin/chromedriver"))
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
+    return driver
+
+
+def wait_for(driver, name):
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        value = driver.execute_script(f"return window.bench.{name}")
+        if value is not None:
+            return value
+        time.sleep(0.01)
+    raise RuntimeError(f"no {name} within 30 s")
+
+
+def measure(driver, page):
+    driver.get("about:blank")
+    driver.get("file://" + page)
+    prompt = wait_for(driver, "prompt")
+    ActionChains(driver).send_keys("1 -3 2" + Keys.ENTER).perform()
+    report = wait_for(driver, "report")
+    return prompt, report - wait_for(driver, "enter")
+
+
+def main():
+    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 20
+    page, floor = build()
+    driver = open_browser()
+    try:
+        measure(driver, page)  # warm-up: the browser's own first start
+        measure(driver, floor)
+        results = {}
+        for name, path in (("page", page), ("floor", floor)):
+            samples = [measure(driver, path) for _ in range(runs)]
+            results[name] = [statistics.median(values) for values in zip(*samples)]
+    finally:
+        driver.quit()
+    page_prompt, page_report = results["page"]
+    floor_prompt, floor_report = results["floor"]
+    commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT,
+                            capture_output=True, text=True).stdout.strip()
+    chromium = subprocess.run(["/usr/bin/chromium", "--version"],
+                              capture_output=True, text=True).stdout.strip()
+    lines = [
+        "| | page | floor (terminal alone) | page / floor |",
+        "| --- | ---: | ---: | ---: |",
+        f"| Opening to the first prompt (ms) | {page_prompt:.1f} | {floor_prompt:.1f} "
+        f"| {page_prompt / floor_prompt:.2f} |",
+        f"| Last Enter to the report (ms) | {page_report:.1f} | {floor_report:.1f} "
+        f"| {page_report / floor_report:.2f} |",
+        f"| Size (bytes) | {os.path.getsize(page):,} | {os.path.getsize(floor):,} "
+        f"| {os.path.getsize(page) / os.path.getsize(floor):.2f} |",
+        "",
+        f"Goal: the first prompt within 1.5 x the floor: "
+        f"{'met' if page_prompt <= 1.5 * floor_prompt else 'not met'}.",
+        f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} at {commit} in headless "
+        f"{chromium}, medians of {runs} loads of each page from file://, "
+        f"load {os.getloadavg()[0]:.2f}.",
+    ]
+    print("\n".join(lines))
+    with open(os.path.join(ROOT, "bench/results/page.md"), "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
+
+if __name__ == "__main__":
+    main()

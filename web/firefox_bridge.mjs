@@ -1,0 +1,85 @@
+// Drives headless Firefox (Debian's firefox-esr) for browser_test.py over
+// WebDriver BiDi with puppeteer-core, which needs no driver of its own.
+// Reads one command a line on standard input, as JSON, and answers each
+// with one line of JSON: {"value": ...} or {"error": "..."}.
+//
+//   {"op": "open", "url": ..., "before": ...}  runs `before` in the page
+//                                      before its own scripts, then opens it
+//   {"op": "evaluate", "expression": ...}
+//   {"op": "type", "text": ...}       keys; "\n" is Enter
+//   {"op": "press", "key": ...}       "Backspace", or "Control+d"
+//   {"op": "click", "selector": ...}
+//   {"op": "requests"}                 every URL the page asked for
+//   {"op": "quit"}
+import { createRequire } from 'node:module';
+import { createInterface } from 'node:readline';
+
+// From the node_modules that KWADRATOWA_NODE_MODULES names (the test's npm
+// tree in the build); an ES module finds nothing through NODE_PATH.
+const require = createRequire(`${process.env.KWADRATOWA_NODE_MODULES}/`);
+const puppeteer = require('puppeteer-core');
+
+const browser = await puppeteer.launch({
+  browser: 'firefox',
+  executablePath: process.env.KWADRATOWA_FIREFOX || '/usr/bin/firefox-esr',
+  headless: true,
+  extraPrefsFirefox: {
+    // Every request over the network goes to a proxy that is not there.
+    'network.proxy.type': 1,
+    'network.proxy.http': '127.0.0.1',
+    'network.proxy.http_port': 9,
+    'network.proxy.ssl': '127.0.0.1',
+    'network.proxy.ssl_port': 9,
+    'network.proxy.allow_hijacking_localhost': true,
+  },
+});
+const page = await browser.newPage();
+await page.setViewport({ width: 1000, height: 1000 });
+const requests = [];
+page.on('request', (request) => requests.push(request.url()));
+
+async function perform(command) {
+  switch (command.op) {
+    case 'open':
+      if (command.before) await page.evaluateOnNewDocument(command.before);
+      await page.goto(command.url);
+      return null;
+    case 'evaluate':
+      return page.evaluate(command.expression);
+    case 'type':
+      for (const key of command.text) {
+        if (key === '\n') await page.keyboard.press('Enter');
+        else await page.keyboard.type(key);
+      }
+      return null;
+    case 'press':
+      if (command.key === 'Control+d') {
+        await page.keyboard.down('Control');
+        await page.keyboard.press('d');
+        await page.keyboard.up('Control');
+      } else {
+        await page.keyboard.press(command.key);
+      }
+      return null;
+    case 'click':
+      await page.click(command.selector);
+      return null;
+    case 'requests':
+      return requests;
+    case 'quit':
+      await browser.close();
+      process.exit(0);
+  }
+  throw new Error(`unknown command ${command.op}`);
+}
+
+for await (const line of createInterface({ input: process.stdin })) {
+  let answer;
+  try {
+    answer = { value: (await perform(JSON.parse(line))) ?? null };
+  } catch (error) {
+    answer = { error: String(error) };
+  }
+  process.stdout.write(JSON.stringify(answer) + '\n');
+}
+await browser.close();

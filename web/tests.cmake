@@ -1,0 +1,59 @@
+# ---- The module run by test programs built for the host ----------------------
+
+# WASI starts no process, so the suites that start the program run from a
+# build for the host (a fixture, so that the preset's tests need nothing
+# built beforehand), against the module under Node.js. That build's native
+# program is also the browser tests' oracle. Left out: the Terminal suite,
+# which needs the pause's terminal interface (termios, signals, job control)
+# that WASI lacks; and the failed writes to a reader that went away, whose
+# terminal rows Node.js itself cannot pass: at its exit it puts back the
+# settings of a terminal that is gone, and aborts on the error.
+set(host_tree ${PROJECT_BINARY_DIR}/host)
+set(host_program ${host_tree}/src/kwadratowa)
+string(REPLACE ";" "|" module_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+add_test(NAME host_build
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DTREE=${host_tree}
+    -DMODULE=$<TARGET_FILE:kwadratowa> -DEMULATOR=${module_emulator}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/host_build.cmake)
+set_tests_properties(host_build PROPERTIES FIXTURES_SETUP host_build)
+
+add_test(NAME program_tests COMMAND ${host_tree}/tests/program_tests
+  --gtest_filter=-Terminal.*:Program.ReportsAWriteThatFailsAfterTheReaderWentAway)
+add_test(NAME differential_tests COMMAND ${host_tree}/tests/differential_tests)
+set_tests_properties(program_tests differential_tests PROPERTIES FIXTURES_REQUIRED host_build)
+
+# ---- The page in a browser -----------------------------------------------------
+
+# Debian's Python, where python3-selenium is installed.
+set(KWADRATOWA_BROWSER_PYTHON /usr/bin/python3 CACHE FILEPATH
+  "The Python that has Selenium, for the browser tests")
+add_test(NAME page_in_chromium
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py chromium
+    ${KWADRATOWA_PAGE} ${host_program})
+set_tests_properties(page_in_chromium PROPERTIES FIXTURES_REQUIRED host_build)
+
+# Firefox has no driver in Debian; puppeteer-core, pinned by the lockfile
+# like the terminal, drives it over WebDriver BiDi. The test's own npm tree,
+# with the development dependencies that the page does not carry.
+set(npm_test_tree ${CMAKE_CURRENT_BINARY_DIR}/npm-test)
+add_test(NAME npm_test_tree
+  COMMAND sh -c "mkdir -p \"$0\" && cp \"$1/package.json\" \"$1/package-lock.json\" \"$0\" &&
+    cd \"$0\" && npm ci --prefer-offline --ignore-scripts --no-audit --no-fund --loglevel=error"
+    ${npm_test_tree} ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(npm_test_tree PROPERTIES FIXTURES_SETUP npm_test_tree)
+find_program(KWADRATOWA_FIREFOX firefox-esr)
+add_test(NAME page_in_firefox
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py firefox
+    ${KWADRATOWA_PAGE} ${host_program})
+set_tests_properties(page_in_firefox PROPERTIES
+  FIXTURES_REQUIRED "host_build;npm_test_tree"
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
+set_tests_properties(page_in_chromium page_in_firefox PROPERTIES RESOURCE_LOCK browser)
+
+# ---- The page, built again -----------------------------------------------------
+
+# Another build of the page in a deeper folder, with another time zone and
+# umask, must give the same bytes.
+add_test(NAME page_reproducible
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/page_again.sh ${PROJECT_SOURCE_DIR}
+    ${CMAKE_TOOLCHAIN_FILE} ${CMAKE_CURRENT_BINARY_DIR}/again/one/more/level ${KWADRATOWA_PAGE})
