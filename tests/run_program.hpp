@@ -21,7 +21,9 @@ struct RunOptions {
   bool output_terminal = false;  // standard output is a pseudo-terminal, read like the pipe (POSIX)
   long long file_size_limit = -1;  // if not negative, the run's file-size limit in bytes (POSIX)
   std::vector<std::string> environment;  // extra NAME=value entries
-  std::string working_directory;         // if set, the run starts there
+#if defined(_WIN32)
+  std::string working_directory;  // if set, the run starts there
+#endif
 };
 
 // What a run of the program did.
