@@ -59,6 +59,14 @@ inline std::vector<std::string> program_command() {
 // Runs `command` to its end as set up by `options`.
 RunResult run_program(const std::vector<std::string>& command, const RunOptions& options);
 
+// What the command processor started by the words of `processor` prints
+// for "PAUSE" on the standard input that `options` sets up. Its text is in
+// the host's language, so the tests learn it from the processor itself.
+inline std::string pause_output(std::vector<std::string> processor, const RunOptions& options) {
+  processor.insert(processor.end(), {"/c", "PAUSE"});
+  return run_program(processor, options).output;
+}
+
 // `text`, whose lines end in "\n", as the program's text-mode streams write
 // it: on Windows each "\n" goes out as CR LF.
 std::string text_mode(const std::string& text);
