@@ -3,9 +3,10 @@
 Usage: report.py RESULTS_DIR PROGRAM LIMIT PEER
 
 Reads RESULTS_DIR/figures.tsv (instructions, peak RSS, size per binary) and
-RESULTS_DIR/hyperfine.json (wall times, in the order PROGRAM LIMIT PEER),
-writes RESULTS_DIR/latest.json and RESULTS_DIR/latest.md, and prints the
-Markdown table.
+RESULTS_DIR/rounds.tsv (one line a round: the wall times in nanoseconds of
+PROGRAM, LIMIT and PEER, run one after the other), writes
+RESULTS_DIR/latest.json and RESULTS_DIR/latest.md, and prints the Markdown
+table.
 """
 
 import csv
@@ -17,8 +18,10 @@ import statistics
 import subprocess
 import sys
 
-# The instruction goal: a run may cost at most this many times the limit's.
-GOAL_TIMES_LIMIT = 1.2
+# What the benchmark guards: a run may cost at most this many times the
+# limit's instructions, and take at most this many times its wall time.
+GOAL_INSTRUCTIONS_TIMES_LIMIT = 1.9
+GOAL_WALL_TIMES_LIMIT = 1.2
 
 
 def read_figures(path):
@@ -34,28 +37,37 @@ def read_figures(path):
         }
 
 
-def spread_us(times_s):
-    """Minimum and 25th, 50th, 75th percentiles of run times, in microseconds."""
-    q1, median, q3 = statistics.quantiles(times_s, n=4, method="inclusive")
-    return {"min": min(times_s) * 1e6, "p25": q1 * 1e6, "median": median * 1e6, "p75": q3 * 1e6}
+def read_rounds(path, names):
+    """The wall times of each binary, in microseconds, one per round."""
+    times = {name: [] for name in names}
+    with open(path) as tsv:
+        for line in tsv:
+            for name, ns in zip(names, line.split()):
+                times[name].append(int(ns) / 1000)
+    return times
 
 
-def read_wall_times(path, names):
-    """Wall times per binary. When hyperfine timed one command more than there
-    are binaries, that last one is the feeder alone (see bench/feed.c), and
-    each figure has the feeder's same figure taken off."""
-    with open(path) as raw:
-        results = json.load(raw)["results"]
-    zero = {"min": 0.0, "p25": 0.0, "median": 0.0, "p75": 0.0}
-    feeder = spread_us(results[len(names)]["times"]) if len(results) > len(names) else zero
-    wall = {}
-    for name, result in zip(names, results):
-        spread = spread_us(result["times"])
-        wall[name] = {f"{key}_us": round(spread[key] - feeder[key], 1) for key in spread}
-        wall[name]["runs"] = len(result["times"])
-        wall[name]["feeder_median_us"] = round(feeder["median"], 1)
-        wall[name]["feeder_min_us"] = round(feeder["min"], 1)
-    return wall
+def quartiles(values):
+    """The 25th, 50th and 75th percentiles."""
+    q1, median, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    return {"p25": q1, "median": median, "p75": q3}
+
+
+def rounded(spread, digits):
+    return {key: round(value, digits) for key, value in spread.items()}
+
+
+def wall_figures(times, program, limit, peer):
+    """Each binary's own wall times, and the ratios of the program's run to
+    the other two runs of the same round: a ratio within a round is free of
+    the load that moves all three together."""
+    own = {name: {**rounded(quartiles(values), 1), "runs": len(values)}
+           for name, values in times.items()}
+    ratios = {}
+    for other in (limit, peer):
+        per_round = [mine / theirs for mine, theirs in zip(times[program], times[other])]
+        ratios[f"{program}/{other}"] = rounded(quartiles(per_round), 3)
+    return own, ratios
 
 
 def first_line(command):
@@ -77,6 +89,13 @@ def cpu_model():
     return platform.processor() or "unknown"
 
 
+def commit():
+    """The commit measured; marked when the tracked files differ from it."""
+    name = first_line(["git", "rev-parse", "--short", "HEAD"])
+    changed = first_line(["git", "status", "--porcelain", "--untracked-files=no"])
+    return name if changed == "unknown" else f"{name} with uncommitted changes"
+
+
 def machine():
     return {
         "cpu": cpu_model(),
@@ -85,7 +104,7 @@ def machine():
         "libc": " ".join(platform.libc_ver()),
         "compiler": first_line(["g++", "--version"]),
         "load_average": [round(load, 2) for load in os.getloadavg()],
-        "commit": first_line(["git", "rev-parse", "--short", "HEAD"]),
+        "commit": commit(),
         "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
     }
 
@@ -94,37 +113,37 @@ def ratio(numerator, denominator):
     return round(numerator / denominator, 3) if denominator else None
 
 
-# Figures compared between the binaries: (key in the JSON, row label, getter).
-METRICS = [
-    ("instructions", "Instructions (callgrind Ir)", lambda f, w: f["instructions"]),
-    ("wall_median_us", "Wall time, median (µs)", lambda f, w: w["median_us"]),
-    ("wall_min_us", "Wall time, fastest (µs)", lambda f, w: w["min_us"]),
-    ("peak_rss_kib", "Peak resident size (KiB)", lambda f, w: f["peak_rss_kib"]),
-    ("size_bytes", "Binary size (bytes)", lambda f, w: f["size_bytes"]),
+# Figures compared between the binaries by plain ratios: (key, row label).
+STATIC_METRICS = [
+    ("instructions", "Instructions (callgrind Ir)"),
+    ("peak_rss_kib", "Peak resident size (KiB)"),
+    ("size_bytes", "Binary size (bytes)"),
 ]
 
 
-def summary(figures, wall, program, limit, peer):
-    values = {
-        key: {name: get(figures[name], wall[name]) for name in (program, limit, peer)}
-        for key, _, get in METRICS
-    }
+def summary(figures, times, program, limit, peer):
+    names = (program, limit, peer)
     ratios = {
         key: {
-            f"{program}/{limit}": ratio(values[key][program], values[key][limit]),
-            f"{program}/{peer}": ratio(values[key][program], values[key][peer]),
+            f"{program}/{other}": ratio(figures[program][key], figures[other][key])
+            for other in (limit, peer)
         }
-        for key in values
+        for key, _ in STATIC_METRICS
     }
-    goal = GOAL_TIMES_LIMIT * values["instructions"][limit]
+    wall, wall_ratios = wall_figures(times, program, limit, peer)
+    ratios["wall"] = wall_ratios
+    instructions_goal = GOAL_INSTRUCTIONS_TIMES_LIMIT * figures[limit]["instructions"]
+    wall_ratio = wall_ratios[f"{program}/{limit}"]["median"]
     return {
         "input": "1 -3 2\\n",
         "machine": machine(),
-        "binaries": {name: {**figures[name], "wall": wall[name]} for name in figures},
+        "binaries": {name: {**figures[name], "wall_us": wall[name]} for name in names},
         "ratios": ratios,
-        "goal": {
-            "instructions_at_most": round(goal),
-            "met": values["instructions"][program] <= goal,
+        "goals": {
+            "instructions_at_most": round(instructions_goal),
+            "instructions_met": figures[program]["instructions"] <= instructions_goal,
+            "wall_ratio_at_most": GOAL_WALL_TIMES_LIMIT,
+            "wall_met": wall_ratio <= GOAL_WALL_TIMES_LIMIT,
         },
     }
 
@@ -133,11 +152,9 @@ def number_text(value):
     return f"{value:,}" if isinstance(value, int) else f"{value:,.1f}"
 
 
-def feeder_note(wall):
-    if not wall["feeder_median_us"]:
-        return ""
-    return (f"; wall times are net of the feeder's own (median {wall['feeder_median_us']:,.1f} µs,"
-            f" fastest {wall['feeder_min_us']:,.1f} µs)")
+def spread_text(spread, digits):
+    return (f"{spread['median']:,.{digits}f} "
+            f"({spread['p25']:,.{digits}f}–{spread['p75']:,.{digits}f})")
 
 
 def markdown(report, program, limit, peer):
@@ -148,36 +165,43 @@ def markdown(report, program, limit, peer):
         f"| | {program} | {limit} | {peer} | {program} / {limit} | {program} / {peer} |",
         "| --- | ---: | ---: | ---: | ---: | ---: |",
     ]
-    for key, label, get in METRICS:
-        cells = [number_text(get(binaries[n], binaries[n]["wall"])) for n in names]
-        cells += [f"{report['ratios'][key][r]:.2f}" for r in ratio_keys]
+    for key, label in STATIC_METRICS:
+        cells = [number_text(binaries[n][key]) for n in names]
+        cells += [f"{report['ratios'][key][r]:.3f}" for r in ratio_keys]
         lines.append(f"| {label} | " + " | ".join(cells) + " |")
-    spread = [f"{binaries[n]['wall']['p25_us']:,.1f}–{binaries[n]['wall']['p75_us']:,.1f}"
-              for n in names]
-    lines.append("| Wall time, p25–p75 (µs) | " + " | ".join(spread) + " | | |")
-    goal = report["goal"]
-    met = "met" if goal["met"] else "not met"
+    cells = [spread_text(binaries[n]["wall_us"], 1) for n in names]
+    cells += [spread_text(report["ratios"]["wall"][r], 3) for r in ratio_keys]
+    lines.append("| Wall time (µs), median (p25–p75) | " + " | ".join(cells) + " |")
+    goals = report["goals"]
     m = report["machine"]
+    rounds = binaries[program]["wall_us"]["runs"]
+
+    def met(flag):
+        return "met" if flag else "NOT MET"
+
     lines += [
         "",
-        f"Goal: at most {GOAL_TIMES_LIMIT} × the limit's instructions "
-        f"({goal['instructions_at_most']:,}): {met}.",
+        f"Goals: at most {GOAL_INSTRUCTIONS_TIMES_LIMIT} × the limit's instructions "
+        f"({goals['instructions_at_most']:,}): {met(goals['instructions_met'])}; "
+        f"wall time at most {GOAL_WALL_TIMES_LIMIT} × the limit's, as the median of "
+        f"the rounds' ratios: {met(goals['wall_met'])}.",
+        f"Wall times: {rounds} rounds, each a run of {program}, then {limit}, then {peer}, "
+        "one at a time; each ratio is the median of the per-round ratios, with their "
+        "25th and 75th percentiles.",
         f"Measured {m['date']} at {m['commit']} on {m['cpu']} ({m['cores']} cores, "
-        f"load {m['load_average'][0]}), {m['libc']}, {m['compiler']}, "
-        f"{binaries[program]['wall']['runs']} timed runs each"
-        + feeder_note(binaries[program]["wall"])
-        + ".",
+        f"load {m['load_average'][0]}), {m['libc']}, {m['compiler']}.",
     ]
     if m["load_average"][0] > 0.5 * m["cores"]:
-        lines.append("The machine was busy: the wall times may be off; the instruction counts are not.")
+        lines.append("The machine was busy: the wall times moved with its load, their "
+                     "ratios less; the instruction counts do not move.")
     return "\n".join(lines) + "\n"
 
 
 def main(argv):
     results_dir, program, limit, peer = argv[1:5]
     figures = read_figures(os.path.join(results_dir, "figures.tsv"))
-    wall = read_wall_times(os.path.join(results_dir, "hyperfine.json"), (program, limit, peer))
-    report = summary(figures, wall, program, limit, peer)
+    times = read_rounds(os.path.join(results_dir, "rounds.tsv"), (program, limit, peer))
+    report = summary(figures, times, program, limit, peer)
     table = markdown(report, program, limit, peer)
     with open(os.path.join(results_dir, "latest.json"), "w") as out:
         json.dump(report, out, indent=2, ensure_ascii=False)

@@ -3,7 +3,8 @@
 # built with the same compiler and flags: the limit (an empty static C
 # program, bench/limit.c) and the peer (the usual iostream version,
 # bench/peer.cpp). Prints a Markdown table and writes bench/results/latest.json
-# and bench/results/latest.md.
+# and bench/results/latest.md, which name the commit measured: commit the
+# change first, then run this, then commit the table.
 #
 # Every measured run gets the same small environment, whatever the caller's:
 # the static C library's start-up walks the environment, so a large one adds
@@ -17,7 +18,7 @@ source scripts/common.sh
 readonly results=bench/results
 readonly bin=build/bench
 readonly input=$results/input.txt
-readonly runs=${BENCH_RUNS:-300}
+readonly rounds=${BENCH_ROUNDS:-1000}
 readonly warmup=${BENCH_WARMUP:-20}
 readonly run_env=(env -i PATH=/usr/bin:/bin)
 readonly names=(kwadratowa limit peer)
@@ -30,7 +31,6 @@ ensure_tools() {
   bash scripts/install-deps.sh
   local missing=()
   command -v valgrind >/dev/null || missing+=(valgrind)
-  command -v hyperfine >/dev/null || missing+=(hyperfine)
   [ -x /usr/bin/time ] || missing+=(time)
   command -v python3 >/dev/null || missing+=(python3)
   [ ${#missing[@]} -eq 0 ] && return
@@ -64,7 +64,7 @@ $(cache_value build/release KWADRATOWA_OUTPUT_OPTIONS | tr ';' ' ')"
   # The C driver of the same compiler: -x c compiles the file as C.
   "$compiler" "${flags[@]}" -static -x c bench/limit.c -x none -o "$bin/limit"
   "$compiler" "${flags[@]}" -std=c++17 bench/peer.cpp -o "$bin/peer"
-  "$compiler" "${flags[@]}" -static -x c bench/feed.c -x none -o "$bin/feed"
+  "$compiler" "${flags[@]}" -static -x c bench/rounds.c -x none -o "$bin/rounds"
   echo "Built with $compiler ${flags[*]}"
 }
 
@@ -103,24 +103,14 @@ measure_static_figures() {
   done
 }
 
-# hyperfine 1.16 and later feed the input themselves; with older ones
-# (Debian 12 has 1.15) each binary is started through bench/feed.c, and the
-# feeder alone is timed last so that report.py can take its share off.
+# Wall time in rounds: the program, the limit and the peer one after the
+# other, one run at a time (bench/rounds.c), so that each round's ratios
+# compare runs made under the same load. The warm-up rounds are dropped.
 measure_wall_time() {
-  local options=(--shell=none --style basic --runs "$runs" --warmup "$warmup") commands=() name
-  if hyperfine --help | grep -q -- '--input'; then
-    options+=(--input "$input")
-    for name in "${names[@]}"; do commands+=("$bin/$name"); done
-  else
-    for name in "${names[@]}"; do commands+=("$bin/feed $input $bin/$name"); done
-    commands+=("$bin/feed $input")
-  fi
-  # Its warnings (runs under 5 ms, outliers) go to hyperfine.log.
-  if ! "${run_env[@]}" hyperfine "${options[@]}" --export-json "$results/hyperfine.json" \
-    "${commands[@]}" >/dev/null 2>"$results/hyperfine.log"; then
-    cat "$results/hyperfine.log" >&2
-    exit 1
-  fi
+  local programs=() name
+  for name in "${names[@]}"; do programs+=("$PWD/$bin/$name"); done
+  "${run_env[@]}" "$bin/rounds" "$warmup" "$input" "${programs[@]}" >/dev/null
+  "${run_env[@]}" "$bin/rounds" "$rounds" "$input" "${programs[@]}" >"$results/rounds.tsv"
 }
 
 # ---- Run ---------------------------------------------------------------------

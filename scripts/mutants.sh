@@ -72,17 +72,13 @@ fault "a range error of the conversion ignored" src/decimal_to_double.cpp \
 fault "seven significant digits instead of six" src/console_output.cpp \
   'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
 fault "a failed write not recorded" src/console_output.cpp \
-  $'std::ferror(output.stream) != 0) {\n    output.failed = true;\n  }\n}\n\nstd::string_view' \
-  $'std::ferror(output.stream) != 0) {\n    output.failed = false;\n  }\n}\n\nstd::string_view'
+  $'!= text.size()) {\n    output.failed = true;' $'!= text.size()) {\n    output.failed = false;'
 fault "a failed flush not recorded" src/console_output.cpp \
   $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    output.failed = true;' \
   $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    output.failed = false;'
 fault "the last flush left to exit()" src/console_output.cpp \
   $'int finish_output(Output& output) {\n  flush_output(output);' \
   $'int finish_output(Output& output) {'
-no_change "the stream's error state not checked after a write" src/console_output.cpp \
-  $' ||\n      std::ferror(output.stream) != 0) {' ') {' \
-  "the last flush reads the error state again, and once a device fails every later write fails too"
 fault "SIGPIPE no longer ignored" src/process_setup.cpp \
   'static_cast<void>(std::signal(SIGPIPE, SIG_IGN));' 'static_cast<void>(SIGPIPE);'
 fault "SIGXFSZ no longer ignored" src/process_setup.cpp \
@@ -192,7 +188,9 @@ build_and_test() {
   (
     cd "$source_copy"
     cmake --build --preset release >"$OLDPWD/$1" 2>&1 || exit 2
-    ctest --preset release --stop-on-failure --timeout 300 >>"$OLDPWD/$1" 2>&1 || exit 1
+    # Less the huge answers: ten seconds of streaming for every fault.
+    ctest --preset release --stop-on-failure --timeout 300 -E '^huge_answers$' \
+      >>"$OLDPWD/$1" 2>&1 || exit 1
   )
 }
 

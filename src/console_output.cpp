@@ -12,9 +12,9 @@ void write_text(Output& output, std::string_view text) {
     return;
   }
   // A line-buffered stream (a terminal) flushes inside fwrite() and returns
-  // the full count even when that flush fails: only its error state tells.
-  if (std::fwrite(text.data(), 1, text.size(), output.stream) != text.size() ||
-      std::ferror(output.stream) != 0) {
+  // the full count even when that flush fails: its error state tells, and
+  // the next flush (before a read, or the last one) reads it.
+  if (std::fwrite(text.data(), 1, text.size(), output.stream) != text.size()) {
     output.failed = true;
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "console_output.hpp"
 
 namespace kwadratowa {
@@ -8,5 +10,12 @@ namespace kwadratowa {
 // there is a user to wait for. Everything written so far reaches the screen
 // before the wait.
 void wait_for_key(Output& output);
+
+#if defined(_WIN32)
+// The full path of cmd.exe in the system directory, empty when unknown: the
+// pause starts it by that path, so that neither PATH, COMSPEC nor the
+// working directory can put another program in its place.
+std::wstring system_command_processor();
+#endif
 
 }  // namespace kwadratowa

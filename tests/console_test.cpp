@@ -84,12 +84,11 @@ std::string console_text(const std::string& screen) {
 // Everything cmd.exe's PAUSE prints, in the host's language, learnt from
 // cmd.exe itself: through a pipe with nothing to read it prints all of it at
 // once and returns. Line ends as console_text() leaves them.
-const std::string& pause_output() {
+const std::string& console_pause_output() {
   static const std::string output = [] {
     RunOptions options;
     options.environment = wine_environment();
-    const RunResult pause = run_program({KWADRATOWA_EMULATOR, "cmd.exe", "/c", "PAUSE"}, options);
-    return console_text(pause.output);
+    return console_text(pause_output({KWADRATOWA_EMULATOR, "cmd.exe"}, options));
   }();
   return output;
 }
@@ -97,7 +96,7 @@ const std::string& pause_output() {
 // The pause's own prompt: what PAUSE prints before the key, without the line
 // end that may follow it.
 std::string pause_prompt() {
-  const std::string& output = pause_output();
+  const std::string& output = console_pause_output();
   const std::size_t last_shown = output.find_last_not_of('\n');
   return last_shown == std::string::npos ? std::string() : output.substr(0, last_shown + 1);
 }
@@ -189,7 +188,7 @@ TEST(Console, ShowsEachPromptAndTheReportBeforeWaitingAndPausesForOneKey) {
 
     type(run, "k");
     EXPECT_EQ(finish(run), 0) << test.name;
-    EXPECT_EQ(console_text(run.screen), test.shown + pause_output()) << test.name;
+    EXPECT_EQ(console_text(run.screen), test.shown + console_pause_output()) << test.name;
     expect_settings_back(run, before, test.name + ": after the key");
   }
 }

@@ -35,7 +35,7 @@ using kwadratowa::testing::crafted_doubles;
 using kwadratowa::testing::describe;
 using kwadratowa::testing::for_each_operation;
 using kwadratowa::testing::hex;
-using kwadratowa::testing::kOperations;
+using kwadratowa::testing::Mpfr;
 using kwadratowa::testing::mpfr_solve;
 using kwadratowa::testing::Operand;
 using kwadratowa::testing::OperandSource;
@@ -44,49 +44,6 @@ using kwadratowa::testing::plain_operands;
 using kwadratowa::testing::same;
 using kwadratowa::testing::solve;
 using kwadratowa::testing::Triple;
-
-constexpr mpfr_prec_t kPrecision = 64;
-
-// A 64-bit MPFR number with the four operations, for building operands and
-// applying single operations like the extended types.
-class Mpfr64 {
- public:
-  Mpfr64() { mpfr_init2(value_, kPrecision); }
-  explicit Mpfr64(double value) : Mpfr64() { mpfr_set_d(value_, value, MPFR_RNDN); }
-  Mpfr64(const Mpfr64& other) : Mpfr64() { mpfr_set(value_, other.value_, MPFR_RNDN); }
-  Mpfr64& operator=(const Mpfr64& other) {
-    mpfr_set(value_, other.value_, MPFR_RNDN);
-    return *this;
-  }
-  ~Mpfr64() { mpfr_clear(value_); }
-
-  mpfr_ptr get() { return value_; }
-  [[nodiscard]] mpfr_srcptr get() const { return value_; }
-
-  friend Mpfr64 operator+(const Mpfr64& x, const Mpfr64& y) {
-    Mpfr64 result;
-    mpfr_add(result.value_, x.value_, y.value_, MPFR_RNDN);
-    return result;
-  }
-  friend Mpfr64 operator-(const Mpfr64& x, const Mpfr64& y) {
-    Mpfr64 result;
-    mpfr_sub(result.value_, x.value_, y.value_, MPFR_RNDN);
-    return result;
-  }
-  friend Mpfr64 operator*(const Mpfr64& x, const Mpfr64& y) {
-    Mpfr64 result;
-    mpfr_mul(result.value_, x.value_, y.value_, MPFR_RNDN);
-    return result;
-  }
-  friend Mpfr64 operator/(const Mpfr64& x, const Mpfr64& y) {
-    Mpfr64 result;
-    mpfr_div(result.value_, x.value_, y.value_, MPFR_RNDN);
-    return result;
-  }
-
- private:
-  mpfr_t value_;
-};
 
 class MpfrTest : public ::testing::Test {
  protected:
@@ -125,7 +82,7 @@ TEST_F(MpfrTest, OracleSelfCheckRoundsOnceToDouble) {
       {"1 + 2^-53 ties to 1", (1UL << 53) + 1, -53, 1.0},
   };
   for (const SelfCheckRow& row : rows) {
-    Mpfr64 value;
+    Mpfr value;
     mpfr_set_ui_2exp(value.get(), row.significand, row.exp, MPFR_RNDN);
     const double result = mpfr_get_d(value.get(), MPFR_RNDN);
     EXPECT_TRUE(same(result, row.expected))
@@ -172,8 +129,8 @@ std::string text_of(mpfr_srcptr x) {
 }
 
 void expect_operation_agrees(const Operand& left, char op, const Operand& right) {
-  const Mpfr64 oracle = apply(op, build<Mpfr64>(left), build<Mpfr64>(right));
-  Mpfr64 soft;
+  const Mpfr oracle = apply(op, build<Mpfr>(left), build<Mpfr>(right));
+  Mpfr soft;
   to_mpfr(apply(op, build<SoftExtended>(left), build<SoftExtended>(right)), soft.get());
   EXPECT_TRUE(same_number(oracle.get(), soft.get()))
       << describe(left) << " " << op << " " << describe(right) << ": MPFR " << text_of(oracle.get())
@@ -189,17 +146,8 @@ TEST_F(MpfrTest, OperationsOnCraftedExtendedOperands) {
 }
 
 TEST_F(MpfrTest, OperationsOnRandomFullSignificands) {
-  OperandSource source(11);
-  for (int i = 0; i < 30000; ++i) {
-    const int left_exp = source.between(-2000, 2000);
-    const int right_exp =
-        (i % 2 == 0) ? source.between(-2000, 2000) : left_exp - source.between(0, 130);
-    const Operand left = source.full_operand(left_exp, false);
-    const Operand right = source.full_operand(right_exp, false);
-    for (const char op : kOperations) {
-      expect_operation_agrees(left, op, right);
-    }
-  }
+  kwadratowa::testing::for_each_operation_on_full_operands(11, 30000, false,
+                                                           expect_operation_agrees);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,30 +6,9 @@ namespace kwadratowa::testing {
 
 namespace {
 
-constexpr mpfr_prec_t kExtendedPrecision = 64;
+// The precision of a double, for the square root, which the program takes
+// of a stored double in double precision.
 constexpr mpfr_prec_t kDoublePrecision = 53;
-
-// One MPFR variable of a given precision for the length of a formula.
-class Register {
- public:
-  explicit Register(mpfr_prec_t precision) { mpfr_init2(value_, precision); }
-  Register(const Register&) = delete;
-  Register& operator=(const Register&) = delete;
-  ~Register() { mpfr_clear(value_); }
-
-  mpfr_ptr operator*() { return value_; }
-
- private:
-  mpfr_t value_;
-};
-
-// A double widened exactly to 64 bits.
-class Widened : public Register {
- public:
-  explicit Widened(double value) : Register(kExtendedPrecision) {
-    mpfr_set_d(**this, value, MPFR_RNDN);
-  }
-};
 
 }  // namespace
 
@@ -38,59 +17,58 @@ bool widen_mpfr_exponent_range() {
 }
 
 double mpfr_discriminant(double a, double b, double c) {
-  Widened wa(a);
-  Widened wb(b);
-  Widened wc(c);
-  Register b_squared(kExtendedPrecision);
-  Register four_a_c(kExtendedPrecision);
-  mpfr_mul(*b_squared, *wb, *wb, MPFR_RNDN);
-  mpfr_mul_ui(*four_a_c, *wa, 4, MPFR_RNDN);
-  mpfr_mul(*four_a_c, *four_a_c, *wc, MPFR_RNDN);
-  mpfr_sub(*b_squared, *b_squared, *four_a_c, MPFR_RNDN);
-  return mpfr_get_d(*b_squared, MPFR_RNDN);
+  const Mpfr wa(a);
+  const Mpfr wb(b);
+  const Mpfr wc(c);
+  Mpfr b_squared;
+  Mpfr four_a_c;
+  mpfr_mul(b_squared.get(), wb.get(), wb.get(), MPFR_RNDN);
+  mpfr_mul_ui(four_a_c.get(), wa.get(), 4, MPFR_RNDN);
+  mpfr_mul(four_a_c.get(), four_a_c.get(), wc.get(), MPFR_RNDN);
+  mpfr_sub(b_squared.get(), b_squared.get(), four_a_c.get(), MPFR_RNDN);
+  return mpfr_get_d(b_squared.get(), MPFR_RNDN);
 }
 
 double mpfr_square_root(double delta) {
-  Register root(kDoublePrecision);
-  mpfr_set_d(*root, delta, MPFR_RNDN);
-  mpfr_sqrt(*root, *root, MPFR_RNDN);
-  return mpfr_get_d(*root, MPFR_RNDN);
+  Mpfr root(delta, kDoublePrecision);
+  mpfr_sqrt(root.get(), root.get(), MPFR_RNDN);
+  return mpfr_get_d(root.get(), MPFR_RNDN);
 }
 
 double mpfr_zero_minus_root(double a, double b, double sqrt_delta) {
-  Widened wa(a);
-  Widened wb(b);
-  Widened root(sqrt_delta);
-  Register numerator(kExtendedPrecision);
-  Register denominator(kExtendedPrecision);
-  mpfr_neg(*numerator, *wb, MPFR_RNDN);
-  mpfr_sub(*numerator, *numerator, *root, MPFR_RNDN);
-  mpfr_add(*denominator, *wa, *wa, MPFR_RNDN);
-  mpfr_div(*numerator, *numerator, *denominator, MPFR_RNDN);
-  return mpfr_get_d(*numerator, MPFR_RNDN);
+  const Mpfr wa(a);
+  const Mpfr wb(b);
+  const Mpfr root(sqrt_delta);
+  Mpfr numerator;
+  Mpfr denominator;
+  mpfr_neg(numerator.get(), wb.get(), MPFR_RNDN);
+  mpfr_sub(numerator.get(), numerator.get(), root.get(), MPFR_RNDN);
+  mpfr_add(denominator.get(), wa.get(), wa.get(), MPFR_RNDN);
+  mpfr_div(numerator.get(), numerator.get(), denominator.get(), MPFR_RNDN);
+  return mpfr_get_d(numerator.get(), MPFR_RNDN);
 }
 
 double mpfr_zero_plus_root(double a, double b, double sqrt_delta) {
-  Widened wa(a);
-  Widened wb(b);
-  Widened root(sqrt_delta);
-  Register numerator(kExtendedPrecision);
-  Register denominator(kExtendedPrecision);
-  mpfr_sub(*numerator, *root, *wb, MPFR_RNDN);
-  mpfr_add(*denominator, *wa, *wa, MPFR_RNDN);
-  mpfr_div(*numerator, *numerator, *denominator, MPFR_RNDN);
-  return mpfr_get_d(*numerator, MPFR_RNDN);
+  const Mpfr wa(a);
+  const Mpfr wb(b);
+  const Mpfr root(sqrt_delta);
+  Mpfr numerator;
+  Mpfr denominator;
+  mpfr_sub(numerator.get(), root.get(), wb.get(), MPFR_RNDN);
+  mpfr_add(denominator.get(), wa.get(), wa.get(), MPFR_RNDN);
+  mpfr_div(numerator.get(), numerator.get(), denominator.get(), MPFR_RNDN);
+  return mpfr_get_d(numerator.get(), MPFR_RNDN);
 }
 
 double mpfr_single_zero(double a, double b) {
-  Widened wa(a);
-  Widened wb(b);
-  Register numerator(kExtendedPrecision);
-  Register denominator(kExtendedPrecision);
-  mpfr_neg(*numerator, *wb, MPFR_RNDN);
-  mpfr_mul_ui(*denominator, *wa, 2, MPFR_RNDN);
-  mpfr_div(*numerator, *numerator, *denominator, MPFR_RNDN);
-  return mpfr_get_d(*numerator, MPFR_RNDN);
+  const Mpfr wa(a);
+  const Mpfr wb(b);
+  Mpfr numerator;
+  Mpfr denominator;
+  mpfr_neg(numerator.get(), wb.get(), MPFR_RNDN);
+  mpfr_mul_ui(denominator.get(), wa.get(), 2, MPFR_RNDN);
+  mpfr_div(numerator.get(), numerator.get(), denominator.get(), MPFR_RNDN);
+  return mpfr_get_d(numerator.get(), MPFR_RNDN);
 }
 
 Outcome mpfr_solve(const Triple& t) {

@@ -356,6 +356,27 @@ class OperandSource {
   std::mt19937_64 engine_;
 };
 
+// Calls check(left, op, right) for each operation on `count` pairs of random
+// operands that carry all 64 significand bits (full_operand(), `quotients`
+// as there), with exponents from tiny to huge, far beyond the double range;
+// every second pair has nearby exponents, so that sums and differences
+// overlap and round.
+template <typename Check>
+void for_each_operation_on_full_operands(std::uint64_t seed, int count, bool quotients,
+                                         Check check) {
+  OperandSource source(seed);
+  for (int i = 0; i < count; ++i) {
+    const int left_exp = source.between(-2000, 2000);
+    const int right_exp =
+        (i % 2 == 0) ? source.between(-2000, 2000) : left_exp - source.between(0, 130);
+    const Operand left = source.full_operand(left_exp, quotients);
+    const Operand right = source.full_operand(right_exp, quotients);
+    for (const char op : kOperations) {
+      check(left, op, right);
+    }
+  }
+}
+
 // Reads a value through a volatile, so the compiler must compute with it at run time.
 inline double launder(double value) {
   volatile double stored = value;

@@ -21,7 +21,9 @@ struct RunOptions {
   bool output_terminal = false;  // standard output is a pseudo-terminal, read like the pipe (POSIX)
   long long file_size_limit = -1;  // if not negative, the run's file-size limit in bytes (POSIX)
   std::vector<std::string> environment;  // extra NAME=value entries
-  std::string working_directory;         // if set, the run starts there
+#if defined(_WIN32)
+  std::string working_directory;  // if set, the run starts there
+#endif
 };
 
 // What a run of the program did.
@@ -56,6 +58,14 @@ inline std::vector<std::string> program_command() {
 
 // Runs `command` to its end as set up by `options`.
 RunResult run_program(const std::vector<std::string>& command, const RunOptions& options);
+
+// What the command processor started by the words of `processor` prints
+// for "PAUSE" on the standard input that `options` sets up. Its text is in
+// the host's language, so the tests learn it from the processor itself.
+inline std::string pause_output(std::vector<std::string> processor, const RunOptions& options) {
+  processor.insert(processor.end(), {"/c", "PAUSE"});
+  return run_program(processor, options).output;
+}
 
 // `text`, whose lines end in "\n", as the program's text-mode streams write
 // it: on Windows each "\n" goes out as CR LF.

@@ -156,9 +156,6 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
     place(child_input, STDIN_FILENO);
     place(child_output, STDOUT_FILENO);
     place(error_pipe[1], STDERR_FILENO);
-    if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
-      _exit(126);
-    }
     if (options.file_size_limit >= 0) {
       const auto limit = static_cast<rlim_t>(options.file_size_limit);
       const rlimit file_size{limit, limit};

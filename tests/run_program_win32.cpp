@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hang_limit.hpp"
+#include "key_wait.hpp"
 #include "line_ends.hpp"
 #include "run_program.hpp"
 
@@ -233,11 +234,7 @@ PROCESS_INFORMATION start(const std::vector<std::string>& command, const RunOpti
 
 }  // namespace
 
-std::string system_command_processor() {
-  wchar_t directory[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
-  return narrowed(std::wstring(directory, length)) + "\\cmd.exe";
-}
+std::string system_command_processor() { return narrowed(kwadratowa::system_command_processor()); }
 
 std::string text_mode(const std::string& text) { return crlf_line_ends(text); }
 
@@ -253,8 +250,7 @@ std::string expected_output(const std::string& text, const RunOptions& options) 
   if (!learnt[kind]) {
     RunOptions pause_options;
     pause_options.input_closed = options.input_closed;
-    pause_outputs[kind] =
-        run_program({system_command_processor(), "/c", "PAUSE"}, pause_options).output;
+    pause_outputs[kind] = pause_output({system_command_processor()}, pause_options);
     learnt[kind] = true;
   }
   return text_mode(text) + pause_outputs[kind];

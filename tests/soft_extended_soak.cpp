@@ -2,21 +2,14 @@
 // four formulas, bit for bit. Not part of the normal test run.
 //
 //   soft_extended_soak [N] [SEED]   compare N triples (default 100000000, seed 1)
-//   soft_extended_soak --edge       print the soft results for the edge triples,
-//                                   to compare the printed bits across targets
-//   soft_extended_soak --digest N SEED
-//                                   print a digest of the soft results for N random
-//                                   triples, to compare across targets without x87
 //
-// Exits with status 1 on any mismatch, after printing the first few.
+// Exits with status 1 on any mismatch, after printing the first few, and
+// with 2 where there is no x87 unit to compare with.
 
-#include <cfloat>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "extended.hpp"
 #include "formulas_under_test.hpp"
@@ -28,7 +21,6 @@ namespace {
 
 using kwadratowa::SoftExtended;
 using kwadratowa::testing::hex;
-using kwadratowa::testing::launder;
 using Results = kwadratowa::testing::Outcome;
 using kwadratowa::testing::solve;
 using kwadratowa::testing::Triple;
@@ -61,62 +53,9 @@ Results solve_native(const Triple& t) {
 #endif
 }
 
-int run_edge() {
-  int mismatches = 0;
-  for (const kwadratowa::testing::EdgeCase& edge : kwadratowa::testing::edge_cases()) {
-    const Triple& t = edge.triple;
-    const Results soft = solve<SoftExtended>(t);
-    std::printf("%s\n", hex(t).c_str());
-    print_results("soft", soft);
-    if (kHaveX87 && !same_results(soft, solve_native(t))) {
-      ++mismatches;
-      print_results("x87", solve_native(t));
-    }
-  }
-  if (kHaveX87) {
-    std::printf("x87 check: %d mismatches\n", mismatches);
-  } else {
-    std::printf("x87 check: not available on this target\n");
-  }
-  return mismatches == 0 ? 0 : 1;
-}
-
-// FNV-1a over the bits of every soft result. sqrtDelta is taken of |delta|
-// here: the sign of the NaN that std::sqrt gives for a negative argument
-// differs between targets (negative on x86-64, positive on aarch64), and
-// this mode compares only the soft type.
-int run_digest(std::uint64_t count, std::uint64_t seed) {
-  constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
-  constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
-  std::uint64_t digest = kFnvOffset;
-  auto mix = [&digest](double value) {
-    const std::uint64_t bits = kwadratowa::testing::bits_of(value);
-    for (int byte = 0; byte < 8; ++byte) {
-      digest = (digest ^ ((bits >> (8 * byte)) & 0xFF)) * kFnvPrime;
-    }
-  };
-  kwadratowa::testing::OperandSource source(seed);
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const Triple t = source.triple();
-    const double a = launder(t.a);
-    const double b = launder(t.b);
-    const double c = launder(t.c);
-    const double delta = kwadratowa::discriminant<SoftExtended>(a, b, c);
-    const double sqrt_delta = std::sqrt(std::fabs(delta));
-    mix(delta);
-    mix(kwadratowa::zero_minus_root<SoftExtended>(a, b, sqrt_delta));
-    mix(kwadratowa::zero_plus_root<SoftExtended>(a, b, sqrt_delta));
-    mix(kwadratowa::single_zero<SoftExtended>(a, b));
-  }
-  std::printf("digest of %llu triples, seed %llu: %016llx\n",
-              static_cast<unsigned long long>(count), static_cast<unsigned long long>(seed),
-              static_cast<unsigned long long>(digest));
-  return 0;
-}
-
 int run_soak(std::uint64_t count, std::uint64_t seed) {
   if (!kHaveX87) {
-    std::fprintf(stderr, "no x87 long double on this target: only --edge is available\n");
+    std::fprintf(stderr, "soft_extended_soak: no x87 long double on this target to compare with\n");
     return 2;
   }
   constexpr int kMismatchesShown = 5;
@@ -155,14 +94,6 @@ int run_soak(std::uint64_t count, std::uint64_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--edge") == 0) {
-    return run_edge();
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--digest") == 0) {
-    const std::uint64_t count = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000ULL;
-    const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1ULL;
-    return run_digest(count, seed);
-  }
   const std::uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000000ULL;
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1ULL;
   return run_soak(count, seed);

@@ -289,17 +289,7 @@ TEST(SoftVsX87, OperationsOnRandomDoubles) {
 // Operands that are themselves rounded products or quotients, so they carry
 // all 64 significand bits, with exponents from tiny to huge.
 TEST(SoftVsX87, OperationsOnFullSignificands) {
-  OperandSource source(4);
-  for (int i = 0; i < 60000; ++i) {
-    const int left_exp = source.between(-2000, 2000);
-    const int right_exp =
-        (i % 2 == 0) ? source.between(-2000, 2000) : left_exp - source.between(0, 130);
-    const Operand left = source.full_operand(left_exp, true);
-    const Operand right = source.full_operand(right_exp, true);
-    for (const char op : kOperations) {
-      expect_same_operation(left, op, right);
-    }
-  }
+  kwadratowa::testing::for_each_operation_on_full_operands(4, 60000, true, expect_same_operation);
 }
 
 // Extended values near the double range limits and the subnormal range,

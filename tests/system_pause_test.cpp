@@ -17,12 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What PAUSE prints when its standard input is a pipe with nothing left.
-std::string pause_output() {
-  const RunResult pause = run_program({system_command_processor(), "/c", "PAUSE"}, RunOptions{});
-  return pause.output;
-}
-
 // A program planted under a name a lookup could pick, and the marker it
 // leaves when it runs.
 struct Planted {
@@ -86,7 +80,7 @@ TEST(SystemPause, NeverRunsAPauseFromTheWorkingDirectoryPathOrComspec) {
     EXPECT_FALSE(fs::exists(program.marker)) << program.path.string() << " was run";
   }
   // The real PAUSE still ran: the output ends with what it prints.
-  ASSERT_NE(pause_output(), "") << "cmd.exe /c PAUSE printed nothing";
+  ASSERT_NE(expected_output("", options), "") << "cmd.exe /c PAUSE printed nothing";
   EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kExampleReport, options));
   EXPECT_EQ(result.exit_status, 0);
   fs::remove_all(directory);
