@@ -36,24 +36,13 @@ constexpr std::string_view kPrompt = "Nacisnij dowolny klawisz, aby kontynuowac 
 // SIGIO is ignored by default and has no SIGPOLL name. The real-time signals
 // end the process too (see is_ending_signal).
 constexpr int kEndingSignals[] = {
-    SIGHUP,    SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
-#if defined(SIGVTALRM)
-    SIGVTALRM,
-#endif
-#if defined(SIGPROF)
-    SIGPROF,
-#endif
-#if defined(SIGXCPU)
-    SIGXCPU,
-#endif
+    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
 #if defined(SIGPOLL)
     SIGPOLL,
 #endif
 #if defined(SIGPWR)
     SIGPWR,
-#endif
-#if defined(SIGSYS)
-    SIGSYS,
 #endif
 #if defined(SIGSTKFLT)
     SIGSTKFLT,
