@@ -36,8 +36,8 @@ constexpr std::string_view kPrompt = "Nacisnij dowolny klawisz, aby kontynuowac 
 // SIGIO is ignored by default and has no SIGPOLL name. The real-time signals
 // end the process too (see is_ending_signal).
 constexpr int kEndingSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
-    SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
+    SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
 #if defined(SIGPOLL)
     SIGPOLL,
 #endif
@@ -75,7 +75,7 @@ bool is_ending_signal(int signal_number) {
 }
 
 // What the signal handlers read and write.
-volatile std::sig_atomic_t arrived[NSIG];    // by signal number: came since the loop last looked
+volatile std::sig_atomic_t arrived[NSIG];     // by signal number: came since the loop last looked
 volatile std::sig_atomic_t key_mode_set = 0;  // the pause's settings may be in force
 termios saved_settings;                       // the terminal's own, to put back
 
@@ -118,8 +118,7 @@ void catch_signals(Signals& signals) {
   sigemptyset(&signals.caught);
   sigprocmask(SIG_BLOCK, nullptr, &signals.old_mask);
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    const bool fault =
-        is_listed(signal_number, std::begin(kFaultSignals), std::end(kFaultSignals));
+    const bool fault = is_listed(signal_number, std::begin(kFaultSignals), std::end(kFaultSignals));
     struct sigaction& old = signals.old_actions[signal_number];
     if ((!fault && !is_ending_signal(signal_number) && signal_number != SIGTSTP &&
          signal_number != SIGCONT) ||
@@ -222,22 +221,22 @@ bool background_must_not_wait() {
 }
 
 // Stops the run as SIGTSTP's default action does, with the terminal as the
-// pause found it; returns whether a stop took place. The kernel discards the
-// stop of an orphaned process group, which no shell could continue. The run's
+// pause found it; returns whether it tried. The kernel discards the stop of
+// an orphaned process group, which no shell could continue, and the run's
 // group is one when its session's leader is in it (tmux new-session, script
-// -c, xterm -e): then the pause stays as it is. For any other orphaned group
-// the SIGCONT that ends a stop tells: none comes when the stop was discarded.
+// -c, xterm -e): there the pause stays as it is. Asking the group rather than
+// watching for the stop's SIGCONT also holds under qemu-user, which stops an
+// emulated program with SIGSTOP, a stop that nothing discards.
 bool stop_the_run(const Signals& signals) {
   if (getpgrp() == getsid(0)) {
     return false;
   }
   restore_terminal();
-  took(SIGCONT);
   struct sigaction ours;
   sigaction(SIGTSTP, &signals.old_actions[SIGTSTP], &ours);
   kill(getpid(), SIGTSTP);  // not blocked: the run stops here until continued
   sigaction(SIGTSTP, &ours, nullptr);
-  return took(SIGCONT);
+  return true;
 }
 
 // Waits until standard input has a byte or a signal comes. The pause's

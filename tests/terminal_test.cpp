@@ -109,13 +109,19 @@ TEST(Terminal, AnswersOnOneLineAndDiscardsKeysTypedBeforeThePause) {
 // first prompt, then the pause's prompt shown and the key mode set. Looks
 // only at what the screen shows from `from` on.
 void bring_to_pause(TerminalRun& run, std::size_t from, const std::string& name) {
-  ASSERT_TRUE(wait_until_shown(run, [&](const std::string& screen) {
-    return screen.find(kPromptA, std::min(from, screen.size())) != std::string::npos;
-  })) << name << printable(run.screen.substr(std::min(from, run.screen.size())));
+  ASSERT_TRUE(wait_until_shown(run,
+                               [&](const std::string& screen) {
+                                 return screen.find(kPromptA, std::min(from, screen.size())) !=
+                                        std::string::npos;
+                               }))
+      << name << printable(run.screen.substr(std::min(from, run.screen.size())));
   type(run, "1 -3 2\n");
-  ASSERT_TRUE(wait_until_shown(run, [&](const std::string& screen) {
-    return screen.find(kPausePrompt, std::min(from, screen.size())) != std::string::npos;
-  })) << name << printable(run.screen.substr(std::min(from, run.screen.size())));
+  ASSERT_TRUE(wait_until_shown(run,
+                               [&](const std::string& screen) {
+                                 return screen.find(kPausePrompt, std::min(from, screen.size())) !=
+                                        std::string::npos;
+                               }))
+      << name << printable(run.screen.substr(std::min(from, run.screen.size())));
   ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << name << ": no key mode";
 }
 
@@ -271,15 +277,15 @@ int zombie_status(pid_t pid) {
 // One thing the user does, or one thing that must then hold.
 struct Step {
   enum Kind {
-    keys,     // type `text`
-    line,     // once the shell shows its prompt, type `text` and a newline
-    send,     // send `signal_number` to the program `count` times, as kill(1) from elsewhere
-    shown,    // `text` appears on the screen
-    asleep,   // the program has woken since the last thing the user did, and waits again
-    stopped,  // the program has stopped since the last thing the user did
-    ended,    // the program has ended
-    key_mode, // the terminal is in the pause's key mode
-    shells,   // the terminal has the shell's own settings
+    keys,      // type `text`
+    line,      // once the shell shows its prompt, type `text` and a newline
+    send,      // send `signal_number` to the program `count` times, as kill(1) from elsewhere
+    shown,     // `text` appears on the screen
+    asleep,    // the program has woken since the last thing the user did, and waits again
+    stopped,   // the program has stopped since the last thing the user did
+    ended,     // the program has ended
+    key_mode,  // the terminal is in the pause's key mode
+    shells,    // the terminal has the shell's own settings
   } kind;
   std::string text;
   int signal_number = 0;
@@ -321,8 +327,8 @@ std::vector<Step> operator+(std::vector<Step> first, const std::vector<Step>& th
 
 // Stopped at the pause by Ctrl-Z, then sent on in the background with `bg`:
 // there the pause waits to be stopped again, wanting the terminal (SIGTTOU).
-const std::vector<Step> kCtrlZThenBg = {keys(kCtrlZ), kStopped, shown("Stopped"), kShells,
-                                        line("bg"), kStopped};
+const std::vector<Step> kCtrlZThenBg = {keys(kCtrlZ), kStopped,   shown("Stopped"),
+                                        kShells,      line("bg"), kStopped};
 // The run ended from the shell; `jobs` makes the shell tell how.
 const std::vector<Step> kKilled = {line("kill %1"), kEnded, line("jobs")};
 // The run brought back with `fg` and a key pressed.
@@ -336,8 +342,8 @@ const std::vector<JobCase> kJobCases = {
      Steps{keys(kCtrlZ), kStopped, shown("Stopped"), kShells} + kKilled, 128 + SIGTERM, 1},
     {"Ctrl-Z, then fg", Shell::bash, "%", true,
      Steps{keys(kCtrlZ), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
-    {"Ctrl-Z at dash, then fg", Shell::dash, "%", true, Steps{keys(kCtrlZ), kStopped, kShells} + kFgAndKey,
-     0, 2},
+    {"Ctrl-Z at dash, then fg", Shell::dash, "%", true,
+     Steps{keys(kCtrlZ), kStopped, kShells} + kFgAndKey, 0, 2},
     {"SIGSTOP from elsewhere, then fg", Shell::bash, "%", true,
      Steps{send(SIGSTOP), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
     {"SIGSTOP from elsewhere, then kill %1", Shell::bash, "%", true,
@@ -355,41 +361,75 @@ const std::vector<JobCase> kJobCases = {
     // Output held by Ctrl-S at the first prompt, Ctrl-D for an answer: the
     // run is stopped before the pause, which it reaches in the background.
     {"the pause reached in the background, then kill %1", Shell::bash, "%", false,
-     Steps{shown(kPromptA), keys("\x13"), keys("\x04"), kAsleep, keys(kCtrlZ), kStopped, shown("Stopped"),
-           line("bg"), kStopped, shown("Miejsca zerowe")} +
+     Steps{shown(kPromptA), keys("\x13"), keys("\x04"), kAsleep, keys(kCtrlZ), kStopped,
+           shown("Stopped"), line("bg"), kStopped, shown("Miejsca zerowe")} +
          kKilled,
      128 + SIGTERM, 0},
     // The prompt's second write held by Ctrl-S: a kill still ends the run,
     // before Ctrl-Q lets anything out.
-    {"Ctrl-Z, Ctrl-S, fg, then kill from elsewhere", Shell::bash, "%", true,
+    {"Ctrl-Z, Ctrl-S, fg, then kill from elsewhere",
+     Shell::bash,
+     "%",
+     true,
      {keys(kCtrlZ), kStopped, shown("Stopped"), keys("\x13"), line("fg >/dev/null"), kAsleep,
       send(SIGTERM), kEnded, keys("\x11"), line(kEchoStatus)},
-     128 + SIGTERM, 1},
+     128 + SIGTERM,
+     1},
     // No stop, no prompt again.
-    {"a stray SIGCONT", Shell::bash, "%", true,
-     {send(SIGCONT), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)}, 0, 1},
-    {"a burst of 50 SIGCONT", Shell::bash, "%", true,
-     {send(SIGCONT, 50), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)}, 0, 1},
-    {"Ctrl-Z three times as the session's leader", Shell::none, "%", true,
+    {"a stray SIGCONT",
+     Shell::bash,
+     "%",
+     true,
+     {send(SIGCONT), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
+     1},
+    {"a burst of 50 SIGCONT",
+     Shell::bash,
+     "%",
+     true,
+     {send(SIGCONT, 50), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
+     1},
+    {"Ctrl-Z three times as the session's leader",
+     Shell::none,
+     "%",
+     true,
      {keys(kCtrlZ), kAsleep, keys(kCtrlZ), kAsleep, keys(kCtrlZ), kAsleep, kKeyMode, keys("k")},
-     0, 1},
+     0,
+     1},
     // Signals of a fault, sent with kill: the terminal is put back and the
     // run dies of them all the same.
-    {"SIGABRT", Shell::dash, "%", true, {send(SIGABRT), kEnded, line(kEchoStatus)},
-     128 + SIGABRT, 1},
-    {"SIGSEGV", Shell::dash, "%", true, {send(SIGSEGV), kEnded, line(kEchoStatus)},
-     128 + SIGSEGV, 1},
-    {"SIGBUS", Shell::dash, "%", true, {send(SIGBUS), kEnded, line(kEchoStatus)},
-     128 + SIGBUS, 1},
-    {"SIGFPE", Shell::dash, "%", true, {send(SIGFPE), kEnded, line(kEchoStatus)},
-     128 + SIGFPE, 1},
-    {"SIGILL", Shell::dash, "%", true, {send(SIGILL), kEnded, line(kEchoStatus)},
-     128 + SIGILL, 1},
-    {"SIGTRAP", Shell::dash, "%", true, {send(SIGTRAP), kEnded, line(kEchoStatus)},
-     128 + SIGTRAP, 1},
+    {"SIGABRT",
+     Shell::dash,
+     "%",
+     true,
+     {send(SIGABRT), kEnded, line(kEchoStatus)},
+     128 + SIGABRT,
+     1},
+    {"SIGSEGV",
+     Shell::dash,
+     "%",
+     true,
+     {send(SIGSEGV), kEnded, line(kEchoStatus)},
+     128 + SIGSEGV,
+     1},
+    {"SIGBUS", Shell::dash, "%", true, {send(SIGBUS), kEnded, line(kEchoStatus)}, 128 + SIGBUS, 1},
+    {"SIGFPE", Shell::dash, "%", true, {send(SIGFPE), kEnded, line(kEchoStatus)}, 128 + SIGFPE, 1},
+    {"SIGILL", Shell::dash, "%", true, {send(SIGILL), kEnded, line(kEchoStatus)}, 128 + SIGILL, 1},
+    {"SIGTRAP",
+     Shell::dash,
+     "%",
+     true,
+     {send(SIGTRAP), kEnded, line(kEchoStatus)},
+     128 + SIGTRAP,
+     1},
     // A signal blocked at the start stays blocked: the pause goes on waiting.
-    {"SIGTERM blocked at the start, then SIGTERM and SIGCONT", Shell::bash, kBlockTerm, true,
-     {send(SIGTERM), send(SIGCONT), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)}, 0,
+    {"SIGTERM blocked at the start, then SIGTERM and SIGCONT",
+     Shell::bash,
+     kBlockTerm,
+     true,
+     {send(SIGTERM), send(SIGCONT), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
      1},
     {"SIGTERM blocked at the start, then SIGTERM, Ctrl-Z and fg", Shell::bash, kBlockTerm, true,
      Steps{send(SIGTERM), keys(kCtrlZ), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
@@ -397,16 +437,22 @@ const std::vector<JobCase> kJobCases = {
     // settings would go through, the program neither waits nor touches the
     // terminal. The two lines typed meanwhile reach the shell, none swallowed
     // by a flush of the terminal's input.
-    {"SIGTTIN and SIGTTOU ignored, in the background", Shell::bash,
-     "(trap '' TTIN TTOU; exec %) & wait $!; " + kEchoStatus, false,
+    {"SIGTTIN and SIGTTOU ignored, in the background",
+     Shell::bash,
+     "(trap '' TTIN TTOU; exec %) & wait $!; " + kEchoStatus,
+     false,
      {keys("echo first-$((1 + 1))\necho second-$((2 + 2))\n"), shown("second-4\r\n"),
       shown("first-2\r\n")},
-     0, 0},
-    {"SIGTTIN alone ignored, in the background", Shell::bash,
-     "(trap '' TTIN; exec %) & wait $!; " + kEchoStatus, false,
+     0,
+     0},
+    {"SIGTTIN alone ignored, in the background",
+     Shell::bash,
+     "(trap '' TTIN; exec %) & wait $!; " + kEchoStatus,
+     false,
      {keys("echo first-$((1 + 1))\necho second-$((2 + 2))\n"), shown("second-4\r\n"),
       shown("first-2\r\n")},
-     0, 0},
+     0,
+     0},
 };
 
 std::size_t count_of(const std::string& text, const std::string& screen, std::size_t from) {
@@ -446,10 +492,14 @@ void run_job_case(const JobCase& test) {
     type(run, command_line + "\n");
     // A run that does not wait may be over before it is seen; the shell's
     // next prompt tells.
-    ASSERT_TRUE(wait_until_shown(run, [&](const std::string& screen) {
-      program = child_of(run.program);
-      return program > 0 || (screen.size() > from + command_line.size() && at_shell_prompt(screen));
-    })) << name << tail();
+    ASSERT_TRUE(wait_until_shown(run,
+                                 [&](const std::string& screen) {
+                                   program = child_of(run.program);
+                                   return program > 0 ||
+                                          (screen.size() > from + command_line.size() &&
+                                           at_shell_prompt(screen));
+                                 }))
+        << name << tail();
   }
   if (test.to_pause) {
     ASSERT_NO_FATAL_FAILURE(bring_to_pause(run, from, name));
@@ -465,10 +515,13 @@ void run_job_case(const JobCase& test) {
       case Step::keys:
       case Step::line:
         if (step.kind == Step::line) {
-          ASSERT_TRUE(wait_until_shown(run, [&](const std::string& screen) {
-            return screen.find(kShellPrompt, std::min(line_typed_at, screen.size())) !=
-                   std::string::npos;
-          })) << what << ": no shell prompt" << tail();
+          ASSERT_TRUE(wait_until_shown(
+              run,
+              [&](const std::string& screen) {
+                return screen.find(kShellPrompt, std::min(line_typed_at, screen.size())) !=
+                       std::string::npos;
+              }))
+              << what << ": no shell prompt" << tail();
           line_typed_at = run.screen.size();
         }
         switches = switches_of(program);
@@ -482,16 +535,20 @@ void run_job_case(const JobCase& test) {
         }
         break;
       case Step::shown:
-        ASSERT_TRUE(wait_until_shown(run, [&](const std::string& screen) {
-          return screen.find(step.text, std::min(from, screen.size())) != std::string::npos;
-        })) << what << tail();
+        ASSERT_TRUE(wait_until_shown(
+            run,
+            [&](const std::string& screen) {
+              return screen.find(step.text, std::min(from, screen.size())) != std::string::npos;
+            }))
+            << what << tail();
         break;
       case Step::asleep:
       case Step::stopped:
         ASSERT_TRUE(eventually([&] {
           return state_of(program) == (step.kind == Step::stopped ? 'T' : 'S') &&
                  switches_of(program) > switches;
-        })) << what << ": state " << state_of(program) << tail();
+        })) << what
+            << ": state " << state_of(program) << tail();
         break;
       case Step::ended:
         ASSERT_TRUE(eventually([&] { return state_of(program) == 'Z' || kill(program, 0) != 0; }))
@@ -516,11 +573,13 @@ void run_job_case(const JobCase& test) {
     // shell's notice of it.
     const std::string told = "status=" + std::to_string(test.status) + "\r\n";
     const std::string notice = test.status > 128 ? strsignal(test.status - 128) : told;
-    EXPECT_TRUE(wait_until_shown(run, [&](const std::string& screen) {
-      const std::size_t start = std::min(from, screen.size());
-      return screen.find(told, start) != std::string::npos ||
-             screen.find(notice, start) != std::string::npos;
-    })) << name << ": not ended with status " << test.status << tail();
+    EXPECT_TRUE(wait_until_shown(run,
+                                 [&](const std::string& screen) {
+                                   const std::size_t start = std::min(from, screen.size());
+                                   return screen.find(told, start) != std::string::npos ||
+                                          screen.find(notice, start) != std::string::npos;
+                                 }))
+        << name << ": not ended with status " << test.status << tail();
   }
   EXPECT_EQ(count_of(kPausePrompt, run.screen, from), static_cast<std::size_t>(test.prompts))
       << name << ": the pause's prompt shown so often" << tail();
