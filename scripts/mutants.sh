@@ -148,8 +148,7 @@ fault "an ignored signal caught by the pause" src/key_wait_posix.cpp \
 fault "a signal blocked at the start caught by the pause" src/key_wait_posix.cpp \
   $' ||\n        sigismember(&signals.old_mask, signal_number) == 1) {' ') {'
 fault "the prompt written with SA_RESTART, so a kill cannot cut it short" src/key_wait_posix.cpp \
-  'handler.sa_flags = fault ? SA_RESETHAND | SA_NODEFER : 0;' \
-  'handler.sa_flags = fault ? SA_RESETHAND | SA_NODEFER : SA_RESTART;'
+  'handler.sa_flags = fault ? kDieAtOnce : 0;' 'handler.sa_flags = fault ? kDieAtOnce : SA_RESTART;'
 fault "SIGUSR1, SIGUSR2 and SIGALRM not caught" src/key_wait_posix.cpp \
   'SIGUSR1, SIGUSR2,' ''
 fault "the real-time signals not caught" src/key_wait_posix.cpp \

@@ -97,8 +97,11 @@ void restore_terminal() {
 
 extern "C" void record_signal(int signal_number) { arrived[signal_number] = 1; }
 
-// Installed with SA_RESETHAND and SA_NODEFER: the action is the default again
-// and the signal not blocked, so raising it ends the run here. Only
+// The flags of restore_and_die(): in it the signal's action is the default
+// again (SA_RESETHAND) and the signal not blocked (SA_NODEFER).
+constexpr int kDieAtOnce = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+
+// Raising the signal ends the run inside the handler. Only
 // async-signal-safe calls.
 extern "C" void restore_and_die(int signal_number) {
   restore_terminal();
@@ -131,7 +134,7 @@ void catch_signals(Signals& signals) {
     // No SA_RESTART: a wait, a write or a change of settings that a signal
     // interrupts returns, and the loop looks at what came.
     handler.sa_handler = fault ? restore_and_die : record_signal;
-    handler.sa_flags = fault ? SA_RESETHAND | SA_NODEFER : 0;
+    handler.sa_flags = fault ? kDieAtOnce : 0;
     sigaction(signal_number, &handler, nullptr);
     sigaddset(&signals.caught, signal_number);
   }
@@ -267,6 +270,16 @@ bool read_key(const Signals& signals) {
   return read(STDIN_FILENO, &key, 1) >= 0 || errno != EINTR;
 }
 
+// Writes what is due of the prompt; returns how much of it went out. A
+// signal may cut the write short: the rest is due at the next pass.
+std::size_t write_prompt(std::size_t due, Output& output) {
+  const ssize_t written = write(STDOUT_FILENO, kPrompt.data() + kPrompt.size() - due, due);
+  if (written < 0 && errno != EINTR) {
+    output.failed = true;
+  }
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
 // The pause itself; returns whether its prompt reached the screen. Each pass
 // of the loop does the first thing that is due and starts again from the top:
 //
@@ -296,15 +309,9 @@ bool pause_for_key(const Signals& signals, Output& output) {
         return prompted;
       }
     } else if (prompt_due > 0 && !output.failed) {
-      const ssize_t written =
-          write(STDOUT_FILENO, kPrompt.data() + kPrompt.size() - prompt_due, prompt_due);
-      if (written < 0 && errno != EINTR) {
-        output.failed = true;
-      }
-      if (written > 0) {
-        prompt_due -= static_cast<std::size_t>(written);
-        prompted = true;
-      }
+      const std::size_t written = write_prompt(prompt_due, output);
+      prompt_due -= written;
+      prompted = prompted || written > 0;
     } else if (read_key(signals)) {
       return prompted;
     }
