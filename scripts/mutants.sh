@@ -144,9 +144,10 @@ fault "a fault signal leaves the terminal changed" src/key_wait_posix.cpp \
 fault "the fault signals not caught" src/key_wait_posix.cpp \
   'SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGTRAP' 'SIGKILL'
 fault "an ignored signal caught by the pause" src/key_wait_posix.cpp \
-  '|| old.sa_handler == SIG_IGN ||' '||'
-fault "a signal blocked at the start caught by the pause" src/key_wait_posix.cpp \
-  $' ||\n        sigismember(&signals.old_mask, signal_number) == 1) {' ') {'
+  '|| old.sa_handler == SIG_IGN) {' ') {'
+fault "the mask of the run's start lost after a wait" src/key_wait_posix.cpp \
+  'sigprocmask(SIG_SETMASK, &signals.old_mask, nullptr);' \
+  'sigprocmask(SIG_UNBLOCK, &signals.old_mask, nullptr);'
 fault "the prompt written with SA_RESTART, so a kill cannot cut it short" src/key_wait_posix.cpp \
   'handler.sa_flags = fault ? kDieAtOnce : 0;' 'handler.sa_flags = fault ? kDieAtOnce : SA_RESTART;'
 fault "SIGUSR1, SIGUSR2 and SIGALRM not caught" src/key_wait_posix.cpp \

@@ -116,7 +116,8 @@ struct Signals {
 };
 
 // Catches the ending signals, the faults, SIGTSTP and SIGCONT, each unless the
-// run was started with it ignored or blocked: then it stays so.
+// run was started with it ignored: then it stays ignored. One it was started
+// with blocked stays blocked too, since the pause only ever adds to the mask.
 void catch_signals(Signals& signals) {
   sigemptyset(&signals.caught);
   sigprocmask(SIG_BLOCK, nullptr, &signals.old_mask);
@@ -125,8 +126,7 @@ void catch_signals(Signals& signals) {
     struct sigaction& old = signals.old_actions[signal_number];
     if ((!fault && !is_ending_signal(signal_number) && signal_number != SIGTSTP &&
          signal_number != SIGCONT) ||
-        sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN ||
-        sigismember(&signals.old_mask, signal_number) == 1) {
+        sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
       continue;
     }
     struct sigaction handler {};
