@@ -590,7 +590,12 @@ void run_job_case(const JobCase& test) {
 }
 
 TEST(Terminal, FollowsJobControlAtThePause) {
+  // qemu-user ends an emulated program sent SIGILL with kill itself
+  // ("qemu: uncaught target signal 4"), without running the program's
+  // handler: under it that row would test the emulator.
+  const bool emulated = program_command().size() > 1;
   for (const JobCase& test : kJobCases) {
+    if (emulated && test.name == "SIGILL") continue;
     run_job_case(test);
   }
 }
