@@ -117,38 +117,48 @@ fault "the store to double rounds ties up" src/soft_extended.cpp \
 
 # The pause.
 fault "the terminal not restored after the key" src/key_wait_posix.cpp \
-  $'read_one_key(terminal, state, output);\n  restore_terminal(terminal);' \
-  'read_one_key(terminal, state, output);'
+  $'pause_for_key(signals, output);\n  restore_terminal();' 'pause_for_key(signals, output);'
 fault "Ctrl-Z stops with the key mode still set" src/key_wait_posix.cpp \
-  $'restore_terminal(terminal);\n      stop_here(state);' 'stop_here(state);'
-no_change "the key mode not set back after Ctrl-Z" src/key_wait_posix.cpp \
-  $'stop_here(state);\n      set_up = false;' 'stop_here(state);' \
-  "the SIGCONT that ends the stop asks for the same set-up once the wait lets it in"
+  $'  restore_terminal();\n  struct sigaction ours;' '  struct sigaction ours;'
 fault "the key mode not set back after a stop from elsewhere" src/key_wait_posix.cpp \
-  $'if (continued != 0) {\n      set_up = false;' 'if (continued != 0) {'
+  $'key_mode_set = 0;\n      prompt_due = kPrompt.size();' 'prompt_due = kPrompt.size();'
 fault "the prompt not shown again after a stop" src/key_wait_posix.cpp \
-  'write_text(output, kPrompt);' 'if (!terminal.prompted) write_text(output, kPrompt);'
-fault "a continue answered twice" src/key_wait_posix.cpp \
-  $'  forget_continue();\n  write_text' $'  static_cast<void>(forget_continue);\n  write_text'
+  $'if (stop_the_run(signals)) {\n        prompt_due = kPrompt.size();' \
+  $'if (stop_the_run(signals)) {\n        prompted = true;'
+fault "a stray SIGCONT shows the prompt again" src/key_wait_posix.cpp \
+  '!still_in_key_mode()' '(still_in_key_mode(), true)'
+fault "the stop of an orphaned process group taken for a real one" src/key_wait_posix.cpp \
+  'if (getpgrp() == getsid(0)) {' 'if (false) {'
 fault "an ending signal that came while stopped left waiting" src/key_wait_posix.cpp \
-  'if (const int pending = pending_ending_signal(state); pending != 0) {' \
-  'if (const int pending = (pending_ending_signal(state), 0); pending != 0) {'
+  $'    if (ending_signal() != 0) {\n      return prompted;' \
+  $'    if (false) {\n      return prompted;'
 fault "an ending signal not raised again" src/key_wait_posix.cpp \
-  'static_cast<void>(raise(signal_number));' 'static_cast<void>(signal_number);'
+  $'static_cast<void>(raise(signal_number));\n  std::_Exit' 'std::_Exit'
+fault "a fault signal leaves the terminal changed" src/key_wait_posix.cpp \
+  $'extern "C" void restore_and_die(int signal_number) {\n  restore_terminal();' \
+  $'extern "C" void restore_and_die(int signal_number) {'
+fault "the fault signals not caught" src/key_wait_posix.cpp \
+  'SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGTRAP' 'SIGKILL'
 fault "an ignored signal caught by the pause" src/key_wait_posix.cpp \
-  '(old.sa_handler == SIG_IGN && signal_number != SIGCONT)' 'false'
+  '|| old.sa_handler == SIG_IGN) {' ') {'
+fault "the mask of the run's start lost after a wait" src/key_wait_posix.cpp \
+  'sigprocmask(SIG_SETMASK, &signals.old_mask, nullptr);' \
+  'sigprocmask(SIG_UNBLOCK, &signals.old_mask, nullptr);'
+fault "the prompt written with SA_RESTART, so a kill cannot cut it short" src/key_wait_posix.cpp \
+  'handler.sa_flags = fault ? kDieAtOnce : 0;' 'handler.sa_flags = fault ? kDieAtOnce : SA_RESTART;'
 fault "SIGUSR1, SIGUSR2 and SIGALRM not caught" src/key_wait_posix.cpp \
-  'SIGUSR1, SIGUSR2, SIGALRM,' ''
+  'SIGUSR1, SIGUSR2,' ''
 fault "the real-time signals not caught" src/key_wait_posix.cpp \
   'return signal_number >= SIGRTMIN && signal_number <= SIGRTMAX;' 'return false;'
+fault "a background run with SIGTTIN ignored waits" src/key_wait_posix.cpp \
+  'for (const int signal_number : {SIGTTIN, SIGTTOU}) {' 'for (const int signal_number : {SIGTTOU}) {'
 fault "a background run changes the terminal" src/key_wait_posix.cpp \
-  'if (!in_foreground() && background_changes_go_through()) {' \
-  'if (!in_foreground() && (background_changes_go_through(), false)) {'
+  '(!in_foreground() && background_must_not_wait())' '(!in_foreground() && (background_must_not_wait(), false))'
 fault "the terminal restored from the background" src/key_wait_posix.cpp \
-  'if (terminal.key_mode && in_foreground()) {' 'if (terminal.key_mode) {'
+  'if (key_mode_set != 0 && in_foreground() &&' 'if (key_mode_set != 0 &&'
 no_change "no isatty() before the pause" src/key_wait_posix.cpp \
   $'if (isatty(STDIN_FILENO) == 0) {\n    return;' $'if (false) {\n    return;' \
-  "tcgetattr(), next, fails on anything but a terminal too, and the pause then ends"
+  "tcgetattr() in set_key_mode() fails on anything but a terminal too, and the pause then ends"
 fault "no newline after the key" src/key_wait_posix.cpp \
   $'  write_text(output, "\\n");  // the next line' $'  static_cast<void>(0);  // the next line'
 

@@ -1,6 +1,8 @@
 // The pause on POSIX systems. There is no command processor to ask for one,
 // and running a program found through PATH would run whatever an attacker put
-// there, so the program waits for the key itself.
+// there, so the program waits for the key itself, the way readpassphrase(3)
+// reads a password: the signal handlers only record, the loop acts on what
+// they recorded, and after every stop the pause starts again from the top.
 //
 // The terminal is the user's: every way the pause can end or be stopped puts
 // its settings back, and a run that is not in the terminal's foreground
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
@@ -27,32 +30,19 @@ namespace {
 constexpr std::string_view kPrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . . ";
 
 // The signals whose default action ends the process and that a program can
-// catch, as this platform's headers define them: each puts the terminal back
-// before it ends the run. Left out: SIGKILL and SIGSTOP, which cannot be
-// caught; SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP and SIGABRT, which come
-// from a fault in the program itself; SIGPIPE and SIGXFSZ, which the run
-// ignores from its start. SIGPOLL is Linux's SIGIO; the BSDs' SIGIO is
-// ignored by default and has no SIGPOLL name. The real-time signals end the
-// process too (see is_ending_signal).
+// catch, as this platform's headers define them, apart from the faults below.
+// Left out: SIGKILL and SIGSTOP, which cannot be caught; SIGPIPE and SIGXFSZ,
+// which the run ignores from its start. SIGPOLL is Linux's SIGIO; the BSDs'
+// SIGIO is ignored by default and has no SIGPOLL name. The real-time signals
+// end the process too (see is_ending_signal).
 constexpr int kEndingSignals[] = {
-    SIGHUP,    SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
-#if defined(SIGVTALRM)
-    SIGVTALRM,
-#endif
-#if defined(SIGPROF)
-    SIGPROF,
-#endif
-#if defined(SIGXCPU)
-    SIGXCPU,
-#endif
+    SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
 #if defined(SIGPOLL)
     SIGPOLL,
 #endif
 #if defined(SIGPWR)
     SIGPWR,
-#endif
-#if defined(SIGSYS)
-    SIGSYS,
 #endif
 #if defined(SIGSTKFLT)
     SIGSTKFLT,
@@ -65,9 +55,16 @@ constexpr int kEndingSignals[] = {
 #endif
 };
 
+// The signals of a fault in the program. Recording one and returning would
+// run the faulting instruction again, so their handler ends the run at once.
+constexpr int kFaultSignals[] = {SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSEGV, SIGTRAP};
+
+bool is_listed(int signal_number, const int* first, const int* last) {
+  return std::find(first, last, signal_number) != last;
+}
+
 bool is_ending_signal(int signal_number) {
-  if (std::any_of(std::begin(kEndingSignals), std::end(kEndingSignals),
-                  [signal_number](int listed) { return listed == signal_number; })) {
+  if (is_listed(signal_number, std::begin(kEndingSignals), std::end(kEndingSignals))) {
     return true;
   }
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
@@ -77,56 +74,10 @@ bool is_ending_signal(int signal_number) {
 #endif
 }
 
-// What the signal handlers saw; each handler only records.
-volatile std::sig_atomic_t ending_signal = 0;  // the last ending signal caught, 0 while none
-volatile std::sig_atomic_t stop_asked = 0;     // SIGTSTP came: Ctrl-Z, or a kill
-volatile std::sig_atomic_t continued = 0;      // SIGCONT came: the run goes on after a stop
-
-extern "C" void record_signal(int signal_number) {
-  if (signal_number == SIGTSTP) {
-    stop_asked = 1;
-  } else if (signal_number == SIGCONT) {
-    continued = 1;
-  } else {
-    ending_signal = signal_number;
-  }
-}
-
-// What the pause changed about signals, to be put back afterwards.
-struct SignalState {
-  sigset_t old_mask;                   // the mask before the pause
-  struct sigaction old_actions[NSIG];  // dispositions before the pause, by signal number
-  bool caught[NSIG];                   // whether the pause installed its handler for it
-};
-
-// The terminal as the pause found it, and what the pause did to it.
-struct TerminalState {
-  termios saved;          // its settings before the pause
-  bool key_mode = false;  // the pause's settings are in force and must be undone
-  bool prompted = false;  // the pause's prompt is on the screen
-};
-
-// ---- The terminal --------------------------------------------------------------
-
-int set_terminal(const termios& settings) {
-  int result;
-  do {
-    // TCSAFLUSH also discards keys typed before the settings change.
-    result = tcsetattr(STDIN_FILENO, TCSAFLUSH, &settings);
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
-// One key at a time, unechoed; signal keys (Ctrl-C, Ctrl-Z) still work.
-int set_key_mode(const termios& saved) {
-  termios key_mode = saved;
-  // Non-canonical: a key is available at once, not after Enter. No echo.
-  key_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  // A read returns after one byte, with no timer.
-  key_mode.c_cc[VMIN] = 1;
-  key_mode.c_cc[VTIME] = 0;
-  return set_terminal(key_mode);
-}
+// What the signal handlers read and write.
+volatile std::sig_atomic_t arrived[NSIG];     // by signal number: came since the loop last looked
+volatile std::sig_atomic_t key_mode_set = 0;  // the pause's settings may be in force
+termios saved_settings;                       // the terminal's own, to put back
 
 // Whether the run is in the terminal's foreground process group. A terminal
 // that is not the run's controlling terminal has no job control to obey.
@@ -135,195 +86,234 @@ bool in_foreground() {
   return foreground < 0 || foreground == getpgrp();
 }
 
-// Whether a change of the terminal's settings from the background would go
-// through instead of stopping the run: SIGTTOU ignored or blocked.
-bool background_changes_go_through() {
-  struct sigaction action;
-  sigset_t blocked;
-  sigaction(SIGTTOU, nullptr, &action);
-  sigprocmask(SIG_BLOCK, nullptr, &blocked);
-  return action.sa_handler == SIG_IGN || sigismember(&blocked, SIGTTOU) == 1;
-}
-
-// Puts the settings back, but only from the foreground: in the background
-// the terminal is the shell's, which has set it as it wants.
-void restore_terminal(TerminalState& terminal) {
-  if (terminal.key_mode && in_foreground()) {
-    set_terminal(terminal.saved);
-    terminal.key_mode = false;
+// Puts the terminal's settings back, but only from the foreground: in the
+// background the terminal is the shell's, which has set it as it wants.
+void restore_terminal() {
+  if (key_mode_set != 0 && in_foreground() &&
+      tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings) == 0) {
+    key_mode_set = 0;
   }
 }
 
-// ---- Signals -------------------------------------------------------------------
+extern "C" void record_signal(int signal_number) { arrived[signal_number] = 1; }
 
-void install_handler(int signal_number) {
-  struct sigaction handler {};
-  handler.sa_handler = record_signal;
-  sigemptyset(&handler.sa_mask);
-  handler.sa_flags = 0;  // no SA_RESTART: the wait must wake up
-  sigaction(signal_number, &handler, nullptr);
+// The flags of restore_and_die(): in it the signal's action is the default
+// again (SA_RESETHAND) and the signal not blocked (SA_NODEFER).
+constexpr int kDieAtOnce = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+
+// Raising the signal ends the run inside the handler. Only
+// async-signal-safe calls.
+extern "C" void restore_and_die(int signal_number) {
+  restore_terminal();
+  static_cast<void>(raise(signal_number));
 }
 
-// The ending signals and SIGTSTP, each caught unless the run was started with
-// it ignored: then it stays ignored. SIGCONT is caught too. All of them are
-// blocked, and so only let in while the pause waits: a signal that comes
-// between two steps waits for the wait instead of slipping past it.
-void catch_signals(SignalState& state) {
-  sigset_t blocked;
-  sigemptyset(&blocked);
+// What the pause changed about signals, to be put back afterwards.
+struct Signals {
+  sigset_t old_mask;                   // the mask as the run had it, kept while it waits
+  sigset_t caught;                     // the signals the pause catches
+  struct sigaction old_actions[NSIG];  // their actions before the pause, by signal number
+};
+
+// Catches the ending signals, the faults, SIGTSTP and SIGCONT, each unless the
+// run was started with it ignored: then it stays ignored. One it was started
+// with blocked stays blocked too, since the pause only ever adds to the mask.
+void catch_signals(Signals& signals) {
+  sigemptyset(&signals.caught);
+  sigprocmask(SIG_BLOCK, nullptr, &signals.old_mask);
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    state.caught[signal_number] = false;
-    if (!is_ending_signal(signal_number) && signal_number != SIGTSTP && signal_number != SIGCONT) {
+    const bool fault = is_listed(signal_number, std::begin(kFaultSignals), std::end(kFaultSignals));
+    struct sigaction& old = signals.old_actions[signal_number];
+    if ((!fault && !is_ending_signal(signal_number) && signal_number != SIGTSTP &&
+         signal_number != SIGCONT) ||
+        sigaction(signal_number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
       continue;
     }
-    struct sigaction& old = state.old_actions[signal_number];
-    if (sigaction(signal_number, nullptr, &old) != 0 ||
-        (old.sa_handler == SIG_IGN && signal_number != SIGCONT)) {
-      continue;
-    }
-    sigaddset(&blocked, signal_number);
-    state.caught[signal_number] = true;
+    struct sigaction handler {};
+    sigemptyset(&handler.sa_mask);
+    // No SA_RESTART: a wait, a write or a change of settings that a signal
+    // interrupts returns, and the loop looks at what came.
+    handler.sa_handler = fault ? restore_and_die : record_signal;
+    handler.sa_flags = fault ? kDieAtOnce : 0;
+    sigaction(signal_number, &handler, nullptr);
+    sigaddset(&signals.caught, signal_number);
   }
-  sigprocmask(SIG_BLOCK, &blocked, &state.old_mask);
+}
+
+void release_signals(const Signals& signals) {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (state.caught[signal_number]) {
-      install_handler(signal_number);
+    if (sigismember(&signals.caught, signal_number) == 1) {
+      sigaction(signal_number, &signals.old_actions[signal_number], nullptr);
     }
   }
 }
 
-// Forgets a SIGCONT that waits, blocked: the set-up in hand answers it.
-// Setting a pending signal to be ignored discards it; the run goes on all
-// the same, since continuing a stopped process does not depend on it.
-void forget_continue() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGCONT, &ignore, nullptr);
-  install_handler(SIGCONT);
-  continued = 0;
-}
-
-void release_signals(const SignalState& state) {
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (state.caught[signal_number]) {
-      sigaction(signal_number, &state.old_actions[signal_number], nullptr);
-    }
+// Takes the record of `signal_number`: whether it came since the last look.
+bool took(int signal_number) {
+  if (arrived[signal_number] == 0) {
+    return false;
   }
-  sigprocmask(SIG_SETMASK, &state.old_mask, nullptr);
+  arrived[signal_number] = 0;
+  return true;
 }
 
-// An ending signal that arrived while the run was stopped (a shell's
-// `kill %1` sends SIGTERM, then SIGCONT) and waits, blocked; 0 when none.
-int pending_ending_signal(const SignalState& state) {
-  sigset_t pending;
-  sigpending(&pending);
+// The first ending signal recorded, 0 while none.
+int ending_signal() {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (state.caught[signal_number] && is_ending_signal(signal_number) &&
-        sigismember(&pending, signal_number) == 1) {
+    if (arrived[signal_number] != 0 && signal_number != SIGTSTP && signal_number != SIGCONT) {
       return signal_number;
     }
   }
   return 0;
 }
 
-// Stops the run as SIGTSTP does by default, and returns once it is continued.
-void stop_here(const SignalState& state) {
-  struct sigaction ours;
-  sigaction(SIGTSTP, &state.old_actions[SIGTSTP], &ours);
-  // raise() fails only for a signal number the system lacks.
-  static_cast<void>(raise(SIGTSTP));
-  sigset_t stop_signal;
-  sigemptyset(&stop_signal);
-  sigaddset(&stop_signal, SIGTSTP);
-  // Unblocking delivers the pending stop; the run halts here until SIGCONT.
-  sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr);
-  sigprocmask(SIG_BLOCK, &stop_signal, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
-}
-
-// Ends the run by `signal_number` as if the pause had never caught it.
-void die_of(int signal_number, const SignalState& state) {
-  release_signals(state);
-  // Unblocked, a pending signal has already ended the run; else it comes now.
+// Ends the run by `signal_number`, whose action is the old one again: the
+// default, since the pause catches no signal the run was started with ignored.
+[[noreturn]] void die_of(int signal_number) {
   static_cast<void>(raise(signal_number));
+  std::_Exit(128 + signal_number);  // as a shell reports it, should the default not end the run
 }
 
-// ---- The wait --------------------------------------------------------------------
+// Sets the key mode: one key at a time, unechoed; signal keys (Ctrl-C,
+// Ctrl-Z) still work. The settings are read again each time: while the run
+// was stopped the user may have changed them. Returns tcsetattr()'s result.
+int set_key_mode() {
+  if (tcgetattr(STDIN_FILENO, &saved_settings) != 0) {
+    return -1;
+  }
+  termios key_mode = saved_settings;
+  // Non-canonical: a key is available at once, not after Enter. No echo.
+  key_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  // A read returns after one byte, with no timer.
+  key_mode.c_cc[VMIN] = 1;
+  key_mode.c_cc[VTIME] = 0;
+  key_mode_set = 1;  // before the change: a fault in between restores what is there anyway
+  // TCSAFLUSH also discards keys typed before the settings change. From the
+  // background the kernel stops the run here (SIGTTOU) until `fg`; the
+  // SIGCONT that continues it interrupts the call.
+  const int result = tcsetattr(STDIN_FILENO, TCSAFLUSH, &key_mode);
+  if (result != 0) {
+    key_mode_set = 0;
+  }
+  return result;
+}
 
-// Sets the key mode and shows the prompt, at the start and again after every
-// stop. In the background the change of settings stops the run (SIGTTOU) until
-// the shell brings it to the foreground; where it would go through instead,
-// the pause neither changes the terminal nor waits, and returns false.
-bool set_up_wait(TerminalState& terminal, Output& output) {
-  if (!in_foreground() && background_changes_go_through()) {
+// Whether the key mode is still in force. A shell puts its own settings back
+// when a job is stopped, SIGSTOP included: their absence tells a real stop
+// from a stray SIGCONT.
+bool still_in_key_mode() {
+  termios now;
+  return tcgetattr(STDIN_FILENO, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) == 0 &&
+         now.c_cc[VMIN] == 1 && now.c_cc[VTIME] == 0;
+}
+
+// Whether a background pause must not wait: SIGTTIN or SIGTTOU ignored or
+// blocked. Its reads would then fail at once, or its change of settings go
+// through under the shell, instead of stopping the run.
+bool background_must_not_wait() {
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  for (const int signal_number : {SIGTTIN, SIGTTOU}) {
+    struct sigaction action;
+    sigaction(signal_number, nullptr, &action);
+    if (action.sa_handler == SIG_IGN || sigismember(&blocked, signal_number) == 1) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Stops the run as SIGTSTP's default action does, with the terminal as the
+// pause found it; returns whether it tried. The kernel discards the stop of
+// an orphaned process group, which no shell could continue, and the run's
+// group is one when its session's leader is in it (tmux new-session, script
+// -c, xterm -e): there the pause stays as it is. Asking the group rather than
+// watching for the stop's SIGCONT also holds under qemu-user, which stops an
+// emulated program with SIGSTOP, a stop that nothing discards.
+bool stop_the_run(const Signals& signals) {
+  if (getpgrp() == getsid(0)) {
     return false;
   }
-  if (set_key_mode(terminal.saved) != 0) {
-    return false;
-  }
-  terminal.key_mode = true;
-  // A stop that falls between the change of settings and this line goes
-  // unanswered (the key mode is not set again); one that falls later is
-  // answered at the wait.
-  forget_continue();
-  write_text(output, kPrompt);
-  flush_output(output);
-  terminal.prompted = true;
+  restore_terminal();
+  struct sigaction ours;
+  sigaction(SIGTSTP, &signals.old_actions[SIGTSTP], &ours);
+  kill(getpid(), SIGTSTP);  // not blocked: the run stops here until continued
+  sigaction(SIGTSTP, &ours, nullptr);
   return true;
 }
 
-// Waits, with the pause's signals let in, until standard input has a byte or
-// a signal arrives. Returns false when standard input cannot be waited on.
-bool wait_for_input(const SignalState& state) {
-  fd_set readable;
-  FD_ZERO(&readable);
-  FD_SET(STDIN_FILENO, &readable);
-  const int ready =
-      pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &state.old_mask);
-  if (ready > 0) {
+// Waits until standard input has a byte or a signal comes. The pause's
+// signals are let in only inside pselect(), so that one that came after the
+// loop last looked still wakes it. Returns true when the wait is over: a key
+// was read, or standard input ended or failed; false when a signal came.
+bool read_key(const Signals& signals) {
+  sigprocmask(SIG_BLOCK, &signals.caught, nullptr);
+  const bool signal_came =
+      std::any_of(std::begin(arrived), std::end(arrived), [](int came) { return came != 0; });
+  int ready = 0;
+  if (!signal_came) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(STDIN_FILENO, &readable);
+    ready = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &signals.old_mask);
+  }
+  const int wait_error = errno;
+  sigprocmask(SIG_SETMASK, &signals.old_mask, nullptr);
+  if (signal_came || (ready < 0 && wait_error == EINTR)) {
+    return false;
+  }
+  if (ready < 0) {
     return true;
   }
-  return ready < 0 && errno == EINTR;
+  // In the background the kernel stops the read (SIGTTIN) until `fg`.
+  char key;
+  return read(STDIN_FILENO, &key, 1) >= 0 || errno != EINTR;
 }
 
-// Returns once a key was read, standard input ended or failed, or the pause
-// cannot wait (0), or when a signal asked the run to end (its number). A
-// signal is acted on before anything touches the terminal again.
-int read_one_key(TerminalState& terminal, const SignalState& state, Output& output) {
-  bool set_up = false;  // the key mode and the prompt are in place
+// Writes what is due of the prompt; returns how much of it went out. A
+// signal may cut the write short: the rest is due at the next pass.
+std::size_t write_prompt(std::size_t due, Output& output) {
+  const ssize_t written = write(STDOUT_FILENO, kPrompt.data() + kPrompt.size() - due, due);
+  if (written < 0 && errno != EINTR) {
+    output.failed = true;
+  }
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
+// The pause itself; returns whether its prompt reached the screen. Each pass
+// of the loop does the first thing that is due and starts again from the top:
+//
+//   an ending signal came        -> return: the caller restores and dies of it
+//   Ctrl-Z came                  -> restore, stop; stopped: the whole prompt due
+//   SIGCONT came, key mode gone  -> the shell took the terminal: the whole prompt due
+//   key mode not set             -> set it (in the background: stopped until fg)
+//   some of the prompt due       -> write it (a signal may cut it short)
+//   else                         -> wait for a key or a signal; a key: return
+bool pause_for_key(const Signals& signals, Output& output) {
+  std::size_t prompt_due = kPrompt.size();  // how much of the prompt is still to be written
+  bool prompted = false;
   for (;;) {
-    if (ending_signal != 0) {
-      return ending_signal;
+    if (ending_signal() != 0) {
+      return prompted;
     }
-    if (stop_asked != 0) {
-      stop_asked = 0;
-      restore_terminal(terminal);
-      stop_here(state);
-      set_up = false;
-    }
-    if (continued != 0) {
-      set_up = false;
-    }
-    if (!set_up) {
-      if (const int pending = pending_ending_signal(state); pending != 0) {
-        return pending;
+    if (took(SIGTSTP)) {
+      if (stop_the_run(signals)) {
+        prompt_due = kPrompt.size();
       }
-      if (!set_up_wait(terminal, output)) {
-        return 0;
+    } else if (took(SIGCONT) && key_mode_set != 0 && !still_in_key_mode()) {
+      key_mode_set = 0;
+      prompt_due = kPrompt.size();
+    } else if (key_mode_set == 0) {
+      if ((!in_foreground() && background_must_not_wait()) ||
+          (set_key_mode() != 0 && errno != EINTR)) {
+        return prompted;
       }
-      set_up = true;
-    }
-    if (!wait_for_input(state)) {
-      return 0;
-    }
-    if (ending_signal != 0 || stop_asked != 0 || continued != 0) {
-      continue;
-    }
-    char key;
-    const ssize_t count = read(STDIN_FILENO, &key, 1);
-    if (count >= 0 || errno != EINTR) {
-      return 0;  // a key, the end of input, or an error: the wait is over
+    } else if (prompt_due > 0 && !output.failed) {
+      const std::size_t written = write_prompt(prompt_due, output);
+      prompt_due -= written;
+      prompted = prompted || written > 0;
+    } else if (read_key(signals)) {
+      return prompted;
     }
   }
 }
@@ -334,19 +324,16 @@ void wait_for_key(Output& output) {
   if (isatty(STDIN_FILENO) == 0) {
     return;  // nobody at a keyboard to wait for
   }
-  TerminalState terminal;
-  if (tcgetattr(STDIN_FILENO, &terminal.saved) != 0) {
-    return;
+  flush_output(output);
+  Signals signals;
+  catch_signals(signals);
+  const bool prompted = pause_for_key(signals, output);
+  restore_terminal();
+  release_signals(signals);
+  if (const int signal_number = ending_signal(); signal_number != 0) {
+    die_of(signal_number);
   }
-  SignalState state;
-  catch_signals(state);
-  const int signal_number = read_one_key(terminal, state, output);
-  restore_terminal(terminal);
-  if (signal_number != 0) {
-    die_of(signal_number, state);
-  }
-  release_signals(state);
-  if (terminal.prompted) {
+  if (prompted) {
     write_text(output, "\n");  // the next line of the screen is the shell's
   }
 }

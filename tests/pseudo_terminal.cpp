@@ -23,17 +23,24 @@ namespace {
 
 // In the stand-in shell: runs the program in the foreground, waits for it
 // through stops, and exits with its status (128 + signal when one ended it).
+// With `session_leader`, the program leads a session of its own instead, on
+// the terminal as its controlling terminal.
 [[noreturn]] void be_the_shell(int terminal, int report_pid,
                                const std::vector<std::string>& command,
                                const std::vector<std::string>& environment,
-                               const std::string& directory) {
+                               const std::string& directory, bool session_leader) {
   setsid();
-  ioctl(terminal, TIOCSCTTY, 0);
+  if (!session_leader) ioctl(terminal, TIOCSCTTY, 0);
   const pid_t program = fork();
   if (program == 0) {
-    setpgid(0, 0);
-    signal(SIGTTOU, SIG_IGN);
-    tcsetpgrp(terminal, getpid());
+    if (session_leader) {
+      setsid();
+      ioctl(terminal, TIOCSCTTY, 0);
+    } else {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(terminal, getpid());
+    }
     restore_default_signals();
     for (int fd = 0; fd < 3; ++fd) dup2(terminal, fd);
     close(terminal);
@@ -47,7 +54,7 @@ namespace {
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  setpgid(program, program);
+  if (!session_leader) setpgid(program, program);
   if (write(report_pid, &program, sizeof program) != sizeof program) _exit(125);
   close(report_pid);
   int status = 0;
@@ -68,6 +75,24 @@ bool read_screen(TerminalRun& run, int timeout_ms) {
   return true;
 }
 
+void start(TerminalRun& run, const std::vector<std::string>& command,
+           const std::vector<std::string>& environment, const std::string& directory,
+           bool session_leader) {
+  winsize size{24, 80, 0, 0};
+  if (openpty(&run.user_side, &run.program_side, nullptr, nullptr, &size) != 0) return;
+  int report[2];
+  if (pipe(report) != 0) return;
+  run.shell = fork();
+  if (run.shell == 0) {
+    close(run.user_side);
+    close(report[0]);
+    be_the_shell(run.program_side, report[1], command, environment, directory, session_leader);
+  }
+  close(report[1]);
+  if (read(report[0], &run.program, sizeof run.program) != sizeof run.program) run.program = -1;
+  close(report[0]);
+}
+
 }  // namespace
 
 TerminalRun::~TerminalRun() {
@@ -81,23 +106,15 @@ TerminalRun::~TerminalRun() {
 
 void start_on_terminal(TerminalRun& run, const std::vector<std::string>& command,
                        const std::vector<std::string>& environment, const std::string& directory) {
-  winsize size{24, 80, 0, 0};
-  if (openpty(&run.user_side, &run.program_side, nullptr, nullptr, &size) != 0) return;
-  int report[2];
-  if (pipe(report) != 0) return;
-  run.shell = fork();
-  if (run.shell == 0) {
-    close(run.user_side);
-    close(report[0]);
-    be_the_shell(run.program_side, report[1], command, environment, directory);
-  }
-  close(report[1]);
-  if (read(report[0], &run.program, sizeof run.program) != sizeof run.program) run.program = -1;
-  close(report[0]);
+  start(run, command, environment, directory, false);
+}
+
+void start_as_session_leader(TerminalRun& run, const std::vector<std::string>& command) {
+  start(run, command, {}, {}, true);
 }
 
 bool wait_until_shown(TerminalRun& run, const std::function<bool(const std::string&)>& shown) {
-  const auto deadline = std::chrono::steady_clock::now() + run.hang_limit;
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
   while (!shown(run.screen)) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     read_screen(run, 100);
@@ -153,7 +170,7 @@ bool still_running(TerminalRun& run) {
 }
 
 int finish(TerminalRun& run) {
-  if (!eventually([&] { return !still_running(run); }, run.hang_limit)) {
+  if (!eventually([&] { return !still_running(run); }, kHangLimit)) {
     kill(run.program > 0 ? -run.program : run.shell, SIGKILL);
     waitpid(run.shell, nullptr, 0);
     run.ended = true;

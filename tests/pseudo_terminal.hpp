@@ -23,9 +23,8 @@ struct TerminalRun {
   pid_t shell = -1;       // the stand-in shell: session leader, waits for the program
   pid_t program = -1;     // the program, leader of the foreground process group
   std::string screen;     // everything the terminal has shown so far
-  std::chrono::seconds hang_limit{kHangLimit};  // how long a wait lasts before it counts as a hang
-  bool ended = false;                           // the shell has ended and been waited for
-  int shell_status = 0;                         // its wait status, once ended
+  bool ended = false;     // the shell has ended and been waited for
+  int shell_status = 0;   // its wait status, once ended
 
   TerminalRun() = default;
   TerminalRun(const TerminalRun&) = delete;
@@ -41,8 +40,14 @@ void start_on_terminal(TerminalRun& run, const std::vector<std::string>& command
                        const std::vector<std::string>& environment = {},
                        const std::string& directory = {});
 
+// Starts `command` as the leader of a session of its own whose controlling
+// terminal is a new pseudo-terminal, as a terminal emulator (xterm -e) or
+// tmux new-session starts a program: its process group is orphaned. The
+// stand-in shell, outside that session, only waits for it.
+void start_as_session_leader(TerminalRun& run, const std::vector<std::string>& command);
+
 // Reads the screen until `shown` holds for it; false if it never does within
-// the run's hang limit.
+// the hang limit.
 bool wait_until_shown(TerminalRun& run, const std::function<bool(const std::string&)>& shown);
 
 // Reads the screen until `text` has appeared on it; false if it never does.

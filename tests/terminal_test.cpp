@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +105,26 @@ TEST(Terminal, AnswersOnOneLineAndDiscardsKeysTypedBeforeThePause) {
   expect_same_settings(before, settings_of(run), "after the key");
 }
 
+// The run brought from its start to the pause: the answers typed at the
+// first prompt, then the pause's prompt shown and the key mode set. Looks
+// only at what the screen shows from `from` on.
+void bring_to_pause(TerminalRun& run, std::size_t from, const std::string& name) {
+  ASSERT_TRUE(wait_until_shown(run,
+                               [&](const std::string& screen) {
+                                 return screen.find(kPromptA, std::min(from, screen.size())) !=
+                                        std::string::npos;
+                               }))
+      << name << printable(run.screen.substr(std::min(from, run.screen.size())));
+  type(run, "1 -3 2\n");
+  ASSERT_TRUE(wait_until_shown(run,
+                               [&](const std::string& screen) {
+                                 return screen.find(kPausePrompt, std::min(from, screen.size())) !=
+                                        std::string::npos;
+                               }))
+      << name << printable(run.screen.substr(std::min(from, run.screen.size())));
+  ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << name << ": no key mode";
+}
+
 // A signal that ends the program during the pause leaves the terminal as it
 // was, and the program still dies of that signal.
 TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
@@ -136,10 +157,7 @@ TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
     start_on_terminal(run, program_command());
     ASSERT_GT(run.program, 0) << name;
     const termios before = settings_of(run);
-    ASSERT_TRUE(wait_for_screen(run, kPromptA)) << name;
-    type(run, "1 0 1\n");
-    ASSERT_TRUE(wait_for_screen(run, kPausePrompt)) << name;
-    ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << name;
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(run, 0, name));
     if (test.keys.empty()) {
       kill(run.program, test.signal_number);
     } else {
@@ -159,10 +177,7 @@ TEST(Terminal, LeavesAnIgnoredSignalIgnoredDuringThePause) {
   TerminalRun run;
   start_on_terminal(run, command);
   ASSERT_GT(run.program, 0);
-  ASSERT_TRUE(wait_for_screen(run, kPromptA)) << printable(run.screen);
-  type(run, "1 -3 2\n");
-  ASSERT_TRUE(wait_for_screen(run, kPausePrompt)) << printable(run.screen);
-  ASSERT_TRUE(eventually([&] { return in_key_mode(run); }));
+  ASSERT_NO_FATAL_FAILURE(bring_to_pause(run, 0, "trap '' INT"));
   type(run, "\x03");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(still_running(run)) << "Ctrl-C ended the pause";
@@ -177,10 +192,7 @@ TEST(Terminal, StopsWithTheTerminalRestoredAndWaitsAgainWhenContinued) {
   start_on_terminal(run, program_command());
   ASSERT_GT(run.program, 0);
   const termios before = settings_of(run);
-  ASSERT_TRUE(wait_for_screen(run, kPromptA));
-  type(run, "1 -3 2\n");
-  ASSERT_TRUE(wait_for_screen(run, kPausePrompt));
-  ASSERT_TRUE(eventually([&] { return in_key_mode(run); }));
+  ASSERT_NO_FATAL_FAILURE(bring_to_pause(run, 0, "Ctrl-Z"));
 
   type(run, "\x1a");
   ASSERT_TRUE(eventually([&] { return state_of(run.program) == 'T'; })) << "not stopped";
@@ -198,37 +210,33 @@ TEST(Terminal, StopsWithTheTerminalRestoredAndWaitsAgainWhenContinued) {
 
 constexpr char kShellPrompt[] = "kw$ ";
 
-// An interactive bash with job control on the pseudo-terminal, as a user's
+// The shells a row runs in. Bash puts its own settings back when a job
+// stops or a signal ends it, which hides a pause that leaves the terminal
+// changed; dash does not. With `none`, no shell: the program leads a session
+// of its own on the terminal, as under tmux new-session or xterm -e.
+enum class Shell { bash, dash, none };
+
+// An interactive shell with job control on the pseudo-terminal, as a user's
 // shell is: a prompt of its own, and no line editing (the terminal echoes
 // what is typed), so that the screen holds only what the shell and the
 // program write.
-void start_shell(TerminalRun& run) {
-  start_on_terminal(run, {"bash", "--norc", "--noprofile", "--noediting", "-i"},
-                    {std::string("PS1=") + kShellPrompt, "HISTFILE=/dev/null"});
+void start_shell(TerminalRun& run, Shell shell) {
+  const std::vector<std::string> environment = {std::string("PS1=") + kShellPrompt,
+                                                "HISTFILE=/dev/null", "ENV="};
+  if (shell == Shell::bash) {
+    start_on_terminal(run, {"bash", "--norc", "--noprofile", "--noediting", "-i"}, environment);
+  } else {
+    start_on_terminal(run, {"dash", "-i"}, environment);
+  }
 }
 
-// The program's command as a line typed at the shell.
+// The program's command as words typed at a shell.
 std::string program_line() {
   std::string line;
   for (const std::string& word : program_command()) {
     line += (line.empty() ? "'" : " '") + word + "'";
   }
   return line;
-}
-
-// Types `line` and a newline at the shell, and returns where on the screen
-// whatever it makes appear begins.
-std::size_t enter(TerminalRun& run, const std::string& line) {
-  const std::size_t from = run.screen.size();
-  type(run, line + "\n");
-  return from;
-}
-
-// Reads the screen until `text` appears at or after `from`.
-bool shown_after(TerminalRun& run, std::size_t from, const std::string& text) {
-  return wait_until_shown(run, [&](const std::string& screen) {
-    return screen.find(text, std::min(from, screen.size())) != std::string::npos;
-  });
 }
 
 // The shell's only child: the program it runs.
@@ -240,13 +248,24 @@ pid_t child_of(pid_t parent) {
   return child;
 }
 
+// How often the process has given up the processor of its own accord: to
+// sleep in a wait, or to stop. /proc counts it for the main thread.
+long switches_of(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  }
+  return -1;
+}
+
 // The wait status of `pid` while it is a zombie not yet reaped, else -1.
 int zombie_status(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
   const std::size_t after_name = line.rfind(')');
-  if (after_name == std::string::npos || state_of(pid) != 'Z') return -1;
+  if (pid <= 0 || after_name == std::string::npos || state_of(pid) != 'Z') return -1;
   // The fields after the name, from the state (the third) on; the wait status is the 52nd.
   std::istringstream fields(line.substr(after_name + 2));
   std::string field;
@@ -255,109 +274,330 @@ int zombie_status(pid_t pid) {
   return fields ? std::stoi(field) : -1;
 }
 
-// How a stopped pause is stopped, and what the user then does at the shell.
-struct StopCase {
-  std::string name;     // what the user does
-  bool stop_by_signal;  // SIGSTOP from elsewhere; else Ctrl-Z typed
-  std::string then;     // the command typed at the shell once stopped
-  bool ends;            // the command ends the run at once
+// One thing the user does, or one thing that must then hold.
+struct Step {
+  enum Kind {
+    keys,      // type `text`
+    line,      // once the shell shows its prompt, type `text` and a newline
+    send,      // send `signal_number` to the program `count` times, as kill(1) from elsewhere
+    shown,     // `text` appears on the screen
+    asleep,    // the program has woken since the last thing the user did, and waits again
+    stopped,   // the program has stopped since the last thing the user did
+    ended,     // the program has ended
+    key_mode,  // the terminal is in the pause's key mode
+    shells,    // the terminal has the shell's own settings
+  } kind;
+  std::string text;
+  int signal_number = 0;
+  int count = 1;
 };
 
-// Stopped at the pause and then brought back with `fg`, the program shows its
-// prompt again, waits in key mode and ends with the first key; ended with
-// `kill %1` while stopped, it dies at once and leaves the terminal alone.
-TEST(Terminal, FollowsTheShellsJobControlAtThePause) {
-  const std::vector<StopCase> cases = {
-      {"Ctrl-Z, then kill %1", false, "kill %1", true},
-      {"Ctrl-Z, then fg", false, "fg", false},
-      {"SIGSTOP from elsewhere, then fg", true, "fg", false},
-      {"SIGSTOP from elsewhere, then kill %1", true, "kill %1", true},
-  };
-  for (const StopCase& test : cases) {
-    TerminalRun run;
-    start_shell(run);
-    ASSERT_GT(run.program, 0) << test.name;
-    ASSERT_TRUE(shown_after(run, 0, kShellPrompt)) << test.name << printable(run.screen);
-    const termios shell_settings = settings_of(run);
+Step keys(std::string text) { return {Step::keys, std::move(text)}; }
+Step line(std::string text) { return {Step::line, std::move(text)}; }
+Step send(int signal_number, int count = 1) { return {Step::send, "", signal_number, count}; }
+Step shown(std::string text) { return {Step::shown, std::move(text)}; }
+const Step kAsleep{Step::asleep, ""};
+const Step kStopped{Step::stopped, ""};
+const Step kEnded{Step::ended, ""};
+const Step kKeyMode{Step::key_mode, ""};
+const Step kShells{Step::shells, ""};
 
-    std::size_t from = enter(run, program_line());
-    ASSERT_TRUE(shown_after(run, from, kPromptA)) << test.name << printable(run.screen);
-    type(run, "1 -3 2\n");
-    ASSERT_TRUE(shown_after(run, from, kPausePrompt)) << test.name << printable(run.screen);
-    ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << test.name;
-    const pid_t program = child_of(run.program);
-    ASSERT_GT(program, 0) << test.name;
+using Steps = std::vector<Step>;
 
-    from = run.screen.size();
-    if (test.stop_by_signal) {
-      kill(program, SIGSTOP);
-    } else {
-      type(run, "\x1a");
-    }
-    ASSERT_TRUE(shown_after(run, from, "Stopped")) << test.name << printable(run.screen);
-    ASSERT_TRUE(shown_after(run, from, kShellPrompt)) << test.name << printable(run.screen);
+const std::string kEchoStatus = "echo status=$?";
+const std::string kCtrlZ = "\x1a";
 
-    from = enter(run, test.then);
-    if (test.ends) {
-      EXPECT_TRUE(eventually([&] { return state_of(program) == 'Z' || kill(program, 0) != 0; }))
-          << test.name << ": still there, state " << state_of(program) << printable(run.screen);
-      // Ended by the shell's SIGTERM: the zombie's wait status says so, or,
-      // once the shell has reaped it, the shell does.
-      const int status = zombie_status(program);
-      if (status >= 0) {
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
-            << test.name << ": wait status " << status;
-      } else {
-        enter(run, "jobs");  // a reaped job's end is told at the next command
-        EXPECT_TRUE(shown_after(run, from, "Terminated")) << test.name << printable(run.screen);
-      }
-      expect_same_settings(shell_settings, settings_of(run), test.name);
-      // The shell may not have reaped the job yet, and would then refuse to
-      // exit over it: the run's end kills it instead.
-      continue;
-    } else {
-      const std::size_t resumed = from;
-      ASSERT_TRUE(shown_after(run, from, kPausePrompt))
-          << test.name << ": no prompt again" << printable(run.screen.substr(from));
-      ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << test.name << ": no key mode";
-      from = run.screen.size();
-      type(run, "k");
-      ASSERT_TRUE(shown_after(run, from, kShellPrompt)) << test.name << printable(run.screen);
-      EXPECT_EQ(run.screen.find(kPausePrompt, run.screen.find(kPausePrompt, resumed) + 1),
-                std::string::npos)
-          << test.name << ": the prompt shown twice" << printable(run.screen.substr(resumed));
-      from = enter(run, "echo status=$?");
-      EXPECT_TRUE(shown_after(run, from, "status=0\r\n"))
-          << test.name << printable(run.screen.substr(from));
-      expect_same_settings(shell_settings, settings_of(run), test.name);
-    }
-    type(run, "exit\n");
-    EXPECT_EQ(finish(run), 0) << test.name;
-  }
+// A user's sequence at the pause and what must hold after it: how the run
+// ended, the pause's prompt shown `prompts` times, and
+// the terminal with the shell's settings again.
+struct JobCase {
+  std::string name;         // what the user does
+  Shell shell;              // where
+  std::string start;        // the command line; "%" stands for the program
+  bool to_pause;            // bring_to_pause() first; else the steps take it there
+  std::vector<Step> steps;  // what the user does, and what must hold on the way
+  int status;               // how it ended: 128 + signal, or its exit status
+  int prompts;              // how often the pause's prompt appears
+};
+
+std::vector<Step> operator+(std::vector<Step> first, const std::vector<Step>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
 }
 
-// Started in the background with SIGTTIN and SIGTTOU ignored, the program
-// could change the terminal under the shell: it must neither do so nor wait.
-// The two command lines typed while it runs reach the shell, none swallowed
-// by a flush of the terminal's input.
-TEST(Terminal, LeavesTheTerminalToTheShellFromTheBackground) {
+// Stopped at the pause by Ctrl-Z, then sent on in the background with `bg`:
+// there the pause waits to be stopped again, wanting the terminal (SIGTTOU).
+const std::vector<Step> kCtrlZThenBg = {keys(kCtrlZ), kStopped,   shown("Stopped"),
+                                        kShells,      line("bg"), kStopped};
+// The run ended from the shell; `jobs` makes the shell tell how.
+const std::vector<Step> kKilled = {line("kill %1"), kEnded, line("jobs")};
+// The run brought back with `fg` and a key pressed.
+const std::vector<Step> kFgAndKey = {line("fg"), kKeyMode, keys("k"), line(kEchoStatus)};
+const std::string kBlockTerm =
+    "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM)); exec @ARGV' %";
+
+const std::vector<JobCase> kJobCases = {
+    // Stopped at the pause, and then ended or brought back.
+    {"Ctrl-Z, then kill %1", Shell::bash, "%", true,
+     Steps{keys(kCtrlZ), kStopped, shown("Stopped"), kShells} + kKilled, 128 + SIGTERM, 1},
+    {"Ctrl-Z, then fg", Shell::bash, "%", true,
+     Steps{keys(kCtrlZ), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
+    {"Ctrl-Z at dash, then fg", Shell::dash, "%", true,
+     Steps{keys(kCtrlZ), kStopped, kShells} + kFgAndKey, 0, 2},
+    {"SIGSTOP from elsewhere, then fg", Shell::bash, "%", true,
+     Steps{send(SIGSTOP), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
+    {"SIGSTOP from elsewhere, then kill %1", Shell::bash, "%", true,
+     Steps{send(SIGSTOP), kStopped, shown("Stopped")} + kKilled, 128 + SIGTERM, 1},
+    // Stopped again in the background, wanting the terminal. `kill` sends
+    // SIGTERM and SIGHUP with a SIGCONT, and they end the run at once; SIGINT
+    // alone waits for the run to be continued.
+    {"Ctrl-Z, bg, then kill %1", Shell::bash, "%", true, kCtrlZThenBg + kKilled, 128 + SIGTERM, 1},
+    {"Ctrl-Z, bg, then kill -HUP %1", Shell::bash, "%", true,
+     kCtrlZThenBg + Steps{line("kill -HUP %1"), kEnded, line("jobs")}, 128 + SIGHUP, 1},
+    {"Ctrl-Z, bg, kill -INT %1, then fg", Shell::bash, "%", true,
+     kCtrlZThenBg + Steps{line("kill -INT %1"), line("fg"), kEnded, line(kEchoStatus)},
+     128 + SIGINT, 1},
+    {"Ctrl-Z, bg, then fg", Shell::bash, "%", true, kCtrlZThenBg + kFgAndKey, 0, 2},
+    // Output held by Ctrl-S at the first prompt, Ctrl-D for an answer: the
+    // run is stopped before the pause, which it reaches in the background.
+    {"the pause reached in the background, then kill %1", Shell::bash, "%", false,
+     Steps{shown(kPromptA), keys("\x13"), keys("\x04"), kAsleep, keys(kCtrlZ), kStopped,
+           shown("Stopped"), line("bg"), kStopped, shown("Miejsca zerowe")} +
+         kKilled,
+     128 + SIGTERM, 0},
+    // The prompt's second write held by Ctrl-S: a kill still ends the run,
+    // before Ctrl-Q lets anything out.
+    {"Ctrl-Z, Ctrl-S, fg, then kill from elsewhere",
+     Shell::bash,
+     "%",
+     true,
+     {keys(kCtrlZ), kStopped, shown("Stopped"), keys("\x13"), line("fg >/dev/null"), kAsleep,
+      send(SIGTERM), kEnded, keys("\x11"), line(kEchoStatus)},
+     128 + SIGTERM,
+     1},
+    // No stop, no prompt again.
+    {"a stray SIGCONT",
+     Shell::bash,
+     "%",
+     true,
+     {send(SIGCONT), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
+     1},
+    {"a burst of 50 SIGCONT",
+     Shell::bash,
+     "%",
+     true,
+     {send(SIGCONT, 50), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
+     1},
+    {"Ctrl-Z three times as the session's leader",
+     Shell::none,
+     "%",
+     true,
+     {keys(kCtrlZ), kAsleep, keys(kCtrlZ), kAsleep, keys(kCtrlZ), kAsleep, kKeyMode, keys("k")},
+     0,
+     1},
+    // Signals of a fault, sent with kill: the terminal is put back and the
+    // run dies of them all the same.
+    {"SIGABRT",
+     Shell::dash,
+     "%",
+     true,
+     {send(SIGABRT), kEnded, line(kEchoStatus)},
+     128 + SIGABRT,
+     1},
+    {"SIGSEGV",
+     Shell::dash,
+     "%",
+     true,
+     {send(SIGSEGV), kEnded, line(kEchoStatus)},
+     128 + SIGSEGV,
+     1},
+    {"SIGBUS", Shell::dash, "%", true, {send(SIGBUS), kEnded, line(kEchoStatus)}, 128 + SIGBUS, 1},
+    {"SIGFPE", Shell::dash, "%", true, {send(SIGFPE), kEnded, line(kEchoStatus)}, 128 + SIGFPE, 1},
+    {"SIGILL", Shell::dash, "%", true, {send(SIGILL), kEnded, line(kEchoStatus)}, 128 + SIGILL, 1},
+    {"SIGTRAP",
+     Shell::dash,
+     "%",
+     true,
+     {send(SIGTRAP), kEnded, line(kEchoStatus)},
+     128 + SIGTRAP,
+     1},
+    // A signal blocked at the start stays blocked: the pause goes on waiting.
+    {"SIGTERM blocked at the start, then SIGTERM and SIGCONT",
+     Shell::bash,
+     kBlockTerm,
+     true,
+     {send(SIGTERM), send(SIGCONT), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
+     1},
+    {"SIGTERM blocked at the start, then SIGTERM, Ctrl-Z and fg", Shell::bash, kBlockTerm, true,
+     Steps{send(SIGTERM), keys(kCtrlZ), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
+    // Started in the background where its reads fail or its changes of the
+    // settings would go through, the program neither waits nor touches the
+    // terminal. The two lines typed meanwhile reach the shell, none swallowed
+    // by a flush of the terminal's input.
+    {"SIGTTIN and SIGTTOU ignored, in the background",
+     Shell::bash,
+     "(trap '' TTIN TTOU; exec %) & wait $!; " + kEchoStatus,
+     false,
+     {keys("echo first-$((1 + 1))\necho second-$((2 + 2))\n"), shown("second-4\r\n"),
+      shown("first-2\r\n")},
+     0,
+     0},
+    {"SIGTTIN alone ignored, in the background",
+     Shell::bash,
+     "(trap '' TTIN; exec %) & wait $!; " + kEchoStatus,
+     false,
+     {keys("echo first-$((1 + 1))\necho second-$((2 + 2))\n"), shown("second-4\r\n"),
+      shown("first-2\r\n")},
+     0,
+     0},
+};
+
+std::size_t count_of(const std::string& text, const std::string& screen, std::size_t from) {
+  std::size_t count = 0;
+  for (std::size_t at = screen.find(text, from); at != std::string::npos;
+       at = screen.find(text, at + text.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// Carries out one row; every failure names it.
+void run_job_case(const JobCase& test) {
+  const std::string& name = test.name;
   TerminalRun run;
-  start_shell(run);
-  ASSERT_GT(run.program, 0);
-  ASSERT_TRUE(shown_after(run, 0, kShellPrompt)) << printable(run.screen);
-  const termios shell_settings = settings_of(run);
-  // `wait` keeps the shell from reading the next lines until the run is over.
-  const std::size_t from = enter(run, "(trap '' TTIN TTOU; exec " + program_line() + ") & wait");
-  type(run, "echo first-$((1 + 1))\n");
-  type(run, "echo second-$((2 + 2))\n");
-  ASSERT_TRUE(shown_after(run, from, "second-4\r\n")) << printable(run.screen.substr(from));
-  EXPECT_NE(run.screen.find("first-2\r\n", from), std::string::npos)
-      << printable(run.screen.substr(from));
-  EXPECT_EQ(run.screen.find(kPausePrompt, from), std::string::npos)
-      << printable(run.screen.substr(from));
-  expect_same_settings(shell_settings, settings_of(run), "after the background run");
-  type(run, "exit\n");
-  EXPECT_EQ(finish(run), 0);
+  std::size_t from = 0;  // where the row's own part of the screen begins
+  std::string command_line = test.start;
+  command_line.replace(command_line.find('%'), 1, program_line());
+  if (test.shell == Shell::none) {
+    start_as_session_leader(run, program_command());
+  } else {
+    start_shell(run, test.shell);
+  }
+  ASSERT_GT(run.program, 0) << name;
+  const auto tail = [&] { return printable(run.screen.substr(std::min(from, run.screen.size()))); };
+  const auto at_shell_prompt = [](const std::string& screen) {
+    return screen.size() >= std::strlen(kShellPrompt) &&
+           screen.compare(screen.size() - std::strlen(kShellPrompt), std::string::npos,
+                          kShellPrompt) == 0;
+  };
+  pid_t program = run.program;
+  termios shell_settings = settings_of(run);
+  if (test.shell != Shell::none) {
+    ASSERT_TRUE(wait_until_shown(run, at_shell_prompt)) << name << tail();
+    shell_settings = settings_of(run);
+    from = run.screen.size();
+    type(run, command_line + "\n");
+    // A run that does not wait may be over before it is seen; the shell's
+    // next prompt tells.
+    ASSERT_TRUE(wait_until_shown(run,
+                                 [&](const std::string& screen) {
+                                   program = child_of(run.program);
+                                   return program > 0 ||
+                                          (screen.size() > from + command_line.size() &&
+                                           at_shell_prompt(screen));
+                                 }))
+        << name << tail();
+  }
+  if (test.to_pause) {
+    ASSERT_NO_FATAL_FAILURE(bring_to_pause(run, from, name));
+  }
+
+  long switches = switches_of(program);  // as the user last did something
+  std::size_t line_typed_at = from;      // where the screen ended as the last line was typed
+  const std::vector<Step>& steps = test.steps;
+  for (std::size_t number = 1; number <= steps.size(); ++number) {
+    const Step& step = steps[number - 1];
+    const std::string what = name + ", step " + std::to_string(number);
+    switch (step.kind) {
+      case Step::keys:
+      case Step::line:
+        if (step.kind == Step::line) {
+          ASSERT_TRUE(wait_until_shown(
+              run,
+              [&](const std::string& screen) {
+                return screen.find(kShellPrompt, std::min(line_typed_at, screen.size())) !=
+                       std::string::npos;
+              }))
+              << what << ": no shell prompt" << tail();
+          line_typed_at = run.screen.size();
+        }
+        switches = switches_of(program);
+        type(run, step.kind == Step::line ? step.text + "\n" : step.text);
+        break;
+      case Step::send:
+        switches = switches_of(program);
+        for (int i = 0; i < step.count; ++i) {
+          kill(program, step.signal_number);
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        break;
+      case Step::shown:
+        ASSERT_TRUE(wait_until_shown(
+            run,
+            [&](const std::string& screen) {
+              return screen.find(step.text, std::min(from, screen.size())) != std::string::npos;
+            }))
+            << what << tail();
+        break;
+      case Step::asleep:
+      case Step::stopped:
+        ASSERT_TRUE(eventually([&] {
+          return state_of(program) == (step.kind == Step::stopped ? 'T' : 'S') &&
+                 switches_of(program) > switches;
+        })) << what
+            << ": state " << state_of(program) << tail();
+        break;
+      case Step::ended:
+        ASSERT_TRUE(eventually([&] { return state_of(program) == 'Z' || kill(program, 0) != 0; }))
+            << what << ": state " << state_of(program) << tail();
+        break;
+      case Step::key_mode:
+        ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << what << ": no key mode";
+        break;
+      case Step::shells:
+        expect_same_settings(shell_settings, settings_of(run), what);
+        break;
+    }
+  }
+
+  if (test.shell == Shell::none) {
+    EXPECT_EQ(finish(run), test.status) << name << tail();
+  } else if (const int status = zombie_status(program); status >= 0) {
+    EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status), test.status)
+        << name << ": the wait status of the program not yet reaped";
+  } else {
+    // Reaped: `echo status=$?` tells, or for a job that a signal ended, the
+    // shell's notice of it.
+    const std::string told = "status=" + std::to_string(test.status) + "\r\n";
+    const std::string notice = test.status > 128 ? strsignal(test.status - 128) : told;
+    EXPECT_TRUE(wait_until_shown(run,
+                                 [&](const std::string& screen) {
+                                   const std::size_t start = std::min(from, screen.size());
+                                   return screen.find(told, start) != std::string::npos ||
+                                          screen.find(notice, start) != std::string::npos;
+                                 }))
+        << name << ": not ended with status " << test.status << tail();
+  }
+  EXPECT_EQ(count_of(kPausePrompt, run.screen, from), static_cast<std::size_t>(test.prompts))
+      << name << ": the pause's prompt shown so often" << tail();
+  expect_same_settings(shell_settings, settings_of(run), name + ", at the end");
+  // The shell may not have reaped a job, and would then refuse to exit over
+  // it: the run's end kills whatever is left.
+  if (program > 0 && kill(program, 0) == 0 && state_of(program) != 'Z') kill(program, SIGKILL);
+}
+
+TEST(Terminal, FollowsJobControlAtThePause) {
+  // qemu-user ends an emulated program sent SIGILL with kill itself
+  // ("qemu: uncaught target signal 4"), without running the program's
+  // handler: under it that row would test the emulator.
+  const bool emulated = program_command().size() > 1;
+  for (const JobCase& test : kJobCases) {
+    if (emulated && test.name == "SIGILL") continue;
+    run_job_case(test);
+  }
 }
 
 }  // namespace
