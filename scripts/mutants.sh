@@ -121,9 +121,9 @@ fault "the terminal not restored after the key" src/key_wait_posix.cpp \
 fault "Ctrl-Z stops with the key mode still set" src/key_wait_posix.cpp \
   $'  restore_terminal();\n  struct sigaction ours;' '  struct sigaction ours;'
 fault "the key mode not set back after a stop from elsewhere" src/key_wait_posix.cpp \
-  $'key_mode_set = 0;\n      prompt_due = kPrompt.size();' 'prompt_due = kPrompt.size();'
+  $'key_mode_set = 0;\n      prompt_due = kPausePrompt.size();' 'prompt_due = kPausePrompt.size();'
 fault "the prompt not shown again after a stop" src/key_wait_posix.cpp \
-  $'if (stop_the_run(signals)) {\n        prompt_due = kPrompt.size();' \
+  $'if (stop_the_run(signals)) {\n        prompt_due = kPausePrompt.size();' \
   $'if (stop_the_run(signals)) {\n        prompted = true;'
 fault "a stray SIGCONT shows the prompt again" src/key_wait_posix.cpp \
   '!still_in_key_mode()' '(still_in_key_mode(), true)'

@@ -19,15 +19,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <iterator>
-#include <string_view>
 
 #include "key_wait.hpp"
 
 namespace kwadratowa {
 
 namespace {
-
-constexpr std::string_view kPrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . . ";
 
 // The signals whose default action ends the process and that a program can
 // catch, as this platform's headers define them, apart from the faults below.
@@ -273,7 +270,8 @@ bool read_key(const Signals& signals) {
 // Writes what is due of the prompt; returns how much of it went out. A
 // signal may cut the write short: the rest is due at the next pass.
 std::size_t write_prompt(std::size_t due, Output& output) {
-  const ssize_t written = write(STDOUT_FILENO, kPrompt.data() + kPrompt.size() - due, due);
+  const ssize_t written =
+      write(STDOUT_FILENO, kPausePrompt.data() + kPausePrompt.size() - due, due);
   if (written < 0 && errno != EINTR) {
     output.failed = true;
   }
@@ -290,7 +288,7 @@ std::size_t write_prompt(std::size_t due, Output& output) {
 //   some of the prompt due       -> write it (a signal may cut it short)
 //   else                         -> wait for a key or a signal; a key: return
 bool pause_for_key(const Signals& signals, Output& output) {
-  std::size_t prompt_due = kPrompt.size();  // how much of the prompt is still to be written
+  std::size_t prompt_due = kPausePrompt.size();  // how much of the prompt is still to be written
   bool prompted = false;
   for (;;) {
     if (ending_signal() != 0) {
@@ -298,11 +296,11 @@ bool pause_for_key(const Signals& signals, Output& output) {
     }
     if (took(SIGTSTP)) {
       if (stop_the_run(signals)) {
-        prompt_due = kPrompt.size();
+        prompt_due = kPausePrompt.size();
       }
     } else if (took(SIGCONT) && key_mode_set != 0 && !still_in_key_mode()) {
       key_mode_set = 0;
-      prompt_due = kPrompt.size();
+      prompt_due = kPausePrompt.size();
     } else if (key_mode_set == 0) {
       if ((!in_foreground() && background_must_not_wait()) ||
           (set_key_mode() != 0 && errno != EINTR)) {

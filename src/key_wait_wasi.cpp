@@ -9,31 +9,19 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <string_view>
-
 #include "key_wait.hpp"
 
 namespace kwadratowa {
-
-namespace {
-
-constexpr std::string_view kPrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . . ";
-
-}  // namespace
 
 void wait_for_key(Output& output) {
   if (isatty(STDIN_FILENO) == 0) {
     return;  // nobody at a keyboard to wait for
   }
-  write_text(output, kPrompt);
+  write_text(output, kPausePrompt);
   flush_output(output);
   char key;
-  ssize_t count;
-  do {
-    count = read(STDIN_FILENO, &key, 1);
-  } while (count < 0 && errno == EINTR);
-  write_text(output, "\n");  // the next line of the screen is the host's
+  static_cast<void>(read(STDIN_FILENO, &key, 1));  // WASI has no signal to interrupt it
+  write_text(output, "\n");                        // the next line of the screen is the host's
 }
 
 }  // namespace kwadratowa
