@@ -13,11 +13,7 @@ shift 4
 source "$(dirname "$0")/checks.sh"
 name=$(basename "$deb")
 epoch=$(source_epoch "$build_dir")
-echo "-- $name"
-[ -f "$deb" ] || {
-  fail "$deb was not made"
-  finish
-}
+start_package_check "$deb"
 
 # ---- Control fields ----------------------------------------------------------
 

@@ -10,11 +10,7 @@ zip=$1 build_dir=$2 wine=$3
 source "$(dirname "$0")/checks.sh"
 name=$(basename "$zip")
 epoch=$(source_epoch "$build_dir")
-echo "-- $name"
-[ -f "$zip" ] || {
-  fail "$zip was not made"
-  finish
-}
+start_package_check "$zip"
 
 [ "$(unzip -Z1 "$zip" | sort | xargs)" = "CZYTAJ.txt LICENSE.txt README.txt kwadratowa.exe" ] ||
   fail "$name holds $(unzip -Z1 "$zip" | xargs)"

@@ -32,6 +32,17 @@ same_bytes() {
   fi
 }
 
+# Starts the check of a package that the package_build fixture made: names
+# it, and ends the check at once when it is missing.
+start_package_check() {
+  local package=$1
+  echo "-- $(basename "$package")"
+  [ -f "$package" ] || {
+    fail "$package was not made"
+    finish
+  }
+}
+
 # The date of the source tree (seconds since 1970) that the build was last
 # configured with, as CPack reads it (cmake/source_date.cmake): read when
 # the check runs, since packing configures again after a new commit.
