@@ -199,8 +199,13 @@ build_and_test() {
     cd "$source_copy"
     cmake --build --preset release >"$OLDPWD/$1" 2>&1 || exit 2
     # Less the huge answers: ten seconds of streaming for every fault.
+    status=0
     ctest --preset release --stop-on-failure --timeout 300 -E '^huge_answers$' \
-      >>"$OLDPWD/$1" 2>&1 || exit 1
+      >>"$OLDPWD/$1" 2>&1 || status=1
+    # A test that timed out is killed, but not a planted program it started:
+    # one that spins with its signals caught would outlive the whole run.
+    pkill -KILL -x -f "$PWD/build/release/src/kwadratowa" || true
+    exit "$status"
   )
 }
 
