@@ -590,12 +590,17 @@ void run_job_case(const JobCase& test) {
 }
 
 TEST(Terminal, FollowsJobControlAtThePause) {
-  // qemu-user ends an emulated program sent SIGILL with kill itself
-  // ("qemu: uncaught target signal 4"), without running the program's
-  // handler: under it that row would test the emulator.
+  // Under qemu-user these rows would test the emulator. It ends an emulated
+  // program sent SIGILL with kill itself ("qemu: uncaught target signal 4"),
+  // without running the program's handler; and it takes SIGSEGV and SIGBUS
+  // for its own faults too: sent with kill while the machine was loaded, a
+  // SIGSEGV once left the emulated program asleep. The native builds run all
+  // six fault rows.
   const bool emulated = program_command().size() > 1;
   for (const JobCase& test : kJobCases) {
-    if (emulated && test.name == "SIGILL") continue;
+    if (emulated && (test.name == "SIGILL" || test.name == "SIGSEGV" || test.name == "SIGBUS")) {
+      continue;
+    }
     run_job_case(test);
   }
 }
