@@ -304,7 +304,7 @@
     terminal.focus();
     const status = await run.start();
     running = null;
-    show_status(`Program zakończył działanie (kod wyjścia ${status}). Enter lub przycisk zaczyna nowe uruchomienie.`, true);
+    show_status(`Program zakończył działanie (kod zakończenia ${status}). Enter lub przycisk zaczyna nowe uruchomienie.`, true);
     terminal.focus();
   }
 
