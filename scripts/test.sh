@@ -60,6 +60,11 @@ for preset in "${presets[@]}"; do
   [ "$preset" != asan ] || leak_scan_or_off
   # Standard input on /dev/null: Wine's services keep no terminal of ours.
   ctest --preset "$preset" </dev/null
+  # The tests that install into the system (label system), which no test
+  # preset runs: on a CI machine, made to be changed, only.
+  if [ "${CI:-}" = true ]; then
+    ctest --test-dir "build/$preset" -L system --no-tests=ignore --output-on-failure </dev/null
+  fi
   echo "== $preset took $((SECONDS - preset_start)) s"
 done
 
