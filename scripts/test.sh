@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program in every configuration and runs all of its tests: first
 # the checks that take seconds, stopping at the first that fails, then each
-# test preset of CMakePresets.json, in the order the file gives, then the
-# steps that are no test of one build.
+# test preset of CMakePresets.json, in the order the file gives (the last,
+# reproducible, builds the last commit twice and compares the two).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,12 +67,3 @@ for preset in "${presets[@]}"; do
   fi
   echo "== $preset took $((SECONDS - preset_start)) s"
 done
-
-# ---- Reproducible builds -------------------------------------------------------
-
-# The packages, manual pages, documents and installs are checked by each
-# preset's ctest above (labels packages and documents).
-echo "== Reproducible builds"
-reproducible_start=$SECONDS
-bash scripts/check-reproducible.sh
-echo "== Reproducible builds took $((SECONDS - reproducible_start)) s"
