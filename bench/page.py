@@ -19,12 +19,16 @@ import subprocess
 import sys
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "web"))
+from browser_test import Chromium  # noqa: E402  (the page's tests' own set-up)
+
+# What the benchmark guards: the first prompt within this many times the
+# floor's time.
+GOAL_PROMPT_TIMES_FLOOR = 1.5
 
 # Set before the page's own scripts: the moments the prompt and the report's
 # last line appear in the terminal's rows, and the last Enter pressed, on
@@ -50,19 +54,14 @@ def build():
                     ["cmake", "--build", "--preset", "wasm", "--target", "page", "floor_page"]):
         subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     version = subprocess.run(
-        ["sed", "-n", "s/^CMAKE_PROJECT_VERSION:[A-Z]*=//p", "build/wasm/CMakeCache.txt"],
+        ["bash", "-c", "source scripts/common.sh && project_version build/wasm"],
         cwd=ROOT, check=True, capture_output=True, text=True).stdout.strip()
     return (os.path.join(ROOT, f"build/wasm/kwadratowa-{version}.html"),
             os.path.join(ROOT, "build/wasm/web/floor.html"))
 
 
 def open_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,800"):
-        options.add_argument(argument)
-    driver = webdriver.Chrome(options=options,
-                              service=Service(executable_path="/usr/bin/chromedriver"))
+    driver = Chromium().driver
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
     return driver
 
@@ -115,8 +114,8 @@ def main():
         f"| Size (bytes) | {os.path.getsize(page):,} | {os.path.getsize(floor):,} "
         f"| {os.path.getsize(page) / os.path.getsize(floor):.2f} |",
         "",
-        f"Goal: the first prompt within 1.5 x the floor: "
-        f"{'met' if page_prompt <= 1.5 * floor_prompt else 'not met'}.",
+        f"Goal: the first prompt within {GOAL_PROMPT_TIMES_FLOOR} x the floor: "
+        f"{'met' if page_prompt <= GOAL_PROMPT_TIMES_FLOOR * floor_prompt else 'not met'}.",
         f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} at {commit} in headless "
         f"{chromium}, medians of {runs} loads of each page from file://, "
         f"load {os.getloadavg()[0]:.2f}.",

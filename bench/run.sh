@@ -68,13 +68,11 @@ $(cache_value build/release KWADRATOWA_OUTPUT_OPTIONS | tr ';' ' ')"
   echo "Built with $compiler ${flags[*]}"
 }
 
-# The peer must hold the same dialogue, or the comparison means nothing.
+# The peer must hold the same dialogue, or the comparison means nothing:
+# the release build's test of it (tests/checks/same_dialogue.cmake).
 check_same_output() {
-  if ! cmp -s <("$bin/kwadratowa" <"$input") <("$bin/peer" <"$input"); then
-    echo "The peer's output differs from the program's:" >&2
-    diff <("$bin/kwadratowa" <"$input") <("$bin/peer" <"$input") >&2 || true
-    exit 1
-  fi
+  cmake --build --preset release --target bench_peer >/dev/null
+  ctest --preset release -R '^peer_holds_the_same_dialogue$'
 }
 
 # ---- Measurements ------------------------------------------------------------

@@ -27,6 +27,7 @@ const withoutSourceMap = (text) => text.replace(/\n\/\/# sourceMappingURL=\S+\s*
 const scripts = [
   withoutSourceMap(read(join(xterm, 'lib/xterm.js'))),
   withoutSourceMap(read(join(fit, 'lib/addon-fit.js'))),
+  read(join(here, 'terminal.js')),
   read(join(here, floor ? 'floor.js' : 'glue.js')),
 ];
 for (const script of scripts) {

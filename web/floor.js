@@ -4,19 +4,7 @@
 'use strict';
 
 (function () {
-  const terminal = new Terminal({
-    convertEol: true,
-    screenReaderMode: true,
-    cursorBlink: true,
-    fontFamily: 'monospace',
-    fontSize: window.innerWidth < 480 ? 12 : 15,
-    scrollback: 1000,
-  });
-  const fit = new FitAddon.FitAddon();
-  terminal.loadAddon(fit);
-  const terminalElement = document.getElementById('terminal');
-  terminal.open(terminalElement);
-  new ResizeObserver(() => fit.fit()).observe(terminalElement);
+  const terminal = openTerminal(document.getElementById('terminal'));  // terminal.js
   terminal.write('Funkcja kwadratowa:\ny = a * x ^ 2 + b * x + c\n\n' +
     'Wartosci wspolczynnikow w formacie (-)x.x\n\nPodaj wspolczynnik a: ');
   terminal.focus();
