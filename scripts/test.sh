@@ -28,9 +28,9 @@ ctest --preset release -L documents </dev/null
 
 # ---- Each test preset: configure, build and its tests ------------------------
 
-# Each preset's tests pass on a fresh tree by themselves. The console preset
-# builds the mingw preset's .exe itself, and the fuzz-libcxx preset replays
-# what the fuzz preset found when that ran before it.
+# Each preset's tests pass on a fresh tree by themselves. The mingw-console
+# preset builds the mingw preset's .exe itself, and the fuzz-libcxx preset
+# replays what the fuzz preset found when that ran before it.
 mapfile -t presets < <(cmake --list-presets=test | sed -n 's/^ *"\([^"]*\)".*$/\1/p')
 if [ ${#presets[@]} = 0 ]; then
   echo "test: CMakePresets.json names no test preset" >&2
