@@ -1,5 +1,5 @@
 // The page's terminal, the same on the program's page and on the
-// benchmark's floor (floor.js): xterm.js with its fit add-on.
+// benchmark's page with the terminal alone (terminal_alone.js): xterm.js with its fit add-on.
 'use strict';
 
 // Opens the terminal in `element` and keeps it filling the element, whatever

@@ -1,6 +1,7 @@
-// The benchmark's floor: the same page and terminal with no program. It
-// writes the example run's texts itself, at once: the banner and the first
-// prompt at load, the rest of the run after the line "1 -3 2" and Enter.
+// The benchmark's terminal alone: the same page and terminal with no
+// program. It writes the example run's texts itself, at once: the banner
+// and the first prompt at load, the rest of the run after the line
+// "1 -3 2" and Enter.
 'use strict';
 
 (function () {
