@@ -67,14 +67,15 @@ def waiting_to_read(pid):
 
 def terminal_run(command, lines):
     """The screen of a run at a terminal: each of `lines` typed when the
-    program waits for it, then a key for the pause once the terminal is in
-    the pause's mode (not canonical)."""
+    program waits for a line, then a key once the terminal is in the
+    pause's mode (not canonical)."""
     pid, master = pty.fork()
     if pid == 0:
         os.execvp(command[0], command)
     screen = b""
     pending = [line.encode() for line in lines]
     key_sent = False
+    quiet = 0  # polls in a row that found the run silent and asleep
     deadline = time.monotonic() + 60
     try:
         while time.monotonic() < deadline:
@@ -87,15 +88,20 @@ def terminal_run(command, lines):
                 if not data:
                     break
                 screen += data
+                quiet = 0
                 continue
-            if not waiting_to_read(pid) or screen.endswith(b"\n") and pending:
+            quiet = quiet + 1 if waiting_to_read(pid) else 0
+            if quiet < 2:
                 continue
+            # A line read: the next answer, or the end of input (Ctrl-D)
+            # once there is none; the pause's mode: its key, once.
             canonical = termios.tcgetattr(master)[3] & termios.ICANON
-            if pending and canonical:
-                os.write(master, pending.pop(0))
-            elif not pending and not canonical and not key_sent:
+            if canonical:
+                os.write(master, pending.pop(0) if pending else b"\x04")
+            elif not key_sent:
                 os.write(master, b"x")
                 key_sent = True
+            quiet = 0
         else:
             os.kill(pid, signal.SIGKILL)
             sys.exit(f"the run at the terminal with {lines!r} did not end within 60 s")
