@@ -8,6 +8,10 @@ built program, and fails for every quote the program does not print, naming
 the file and line.
 
     check_quoted_texts.py KIND FILE [EMULATOR...] PROGRAM
+    check_quoted_texts.py --list KIND FILE
+
+--list prints each quote, one a line, as the file shows it to a reader
+(a \\(dq-quoted text with its quotes), running nothing.
 
 KIND says how FILE quotes the program:
   markdown  the lines under `$ kwadratowa` in a fenced block: a run at the
@@ -127,9 +131,10 @@ class Quote:
     """A quoted text and where it stands. `whole_line`: it is a line of the
     output; else `line_start` / `line_end` say whether it begins or ends one."""
 
-    def __init__(self, line, text, line_start=False, line_end=False):
+    def __init__(self, line, text, line_start=False, line_end=False, shown=None):
         self.line, self.text = line, text
         self.line_start, self.line_end = line_start, line_end
+        self.shown = text if shown is None else shown  # as a reader sees it
 
     def found_in(self, output):
         # A line's trailing blanks are not seen on a terminal or a page.
@@ -178,7 +183,7 @@ def man_quotes(lines):
             yield Quote(number, unescape_roff(font_macro_text(line)), True, True)
         if re.match(r"^\.[BIR]{1,2} ", line):
             for quoted in re.findall(r'"(.*?)"', unescape_roff(font_macro_text(line))):
-                yield Quote(number, quoted)
+                yield Quote(number, quoted, shown=f'"{quoted}"')
         gloss = re.match(r'^\.RB \( ((?:\\.|[^" \\])+) \)', line)
         if gloss:
             yield Quote(number, unescape_roff(gloss.group(1)), True)
@@ -253,12 +258,16 @@ EXTRACTORS = {"markdown": markdown_quotes, "man": man_quotes, "windows": windows
 
 
 def main():
-    kind, path, command = sys.argv[1], sys.argv[2], sys.argv[3:]
+    listing = sys.argv[1] == "--list"
+    kind, path, command = sys.argv[1 + listing], sys.argv[2 + listing], sys.argv[3 + listing:]
     with open(path, encoding="utf-8-sig") as document:
         lines = document.read().replace("\r\n", "\n").split("\n")
     quotes = list(EXTRACTORS[kind](lines))
     if not quotes:
         sys.exit(f"{path}: no quoted text of the program found")
+    if listing:
+        print("\n".join(quote.shown for quote in quotes))
+        return
     output = program_output(command)
     stale = [quote for quote in quotes if not quote.found_in(output)]
     for quote in stale:
