@@ -104,8 +104,9 @@ example_blocks() {
 # Runs every example of a document whose commands start with "$ " in a
 # fresh folder, with `kwadratowa` the program in `bin`, and holds what each
 # prints on standard output and standard error against the lines under it.
-# A bare `kwadratowa` is a run at the terminal, which the pseudo-terminal
-# tests check: its block is skipped.
+# A bare `kwadratowa` is a run at the terminal: its block is skipped here,
+# and held line by line against a run on a pseudo-terminal by the test
+# quoted_texts:<file> (check_quoted_texts.py).
 check_examples() {
   local what=$1 kind=$2 file=$3 bin=$4
   local block=0 number line command="" command_line expected_file run_dir count=0
