@@ -1,16 +1,16 @@
-"""Times the web page in headless Chromium against its floor.
+"""Times the web page in headless Chromium against the terminal alone.
 
-The floor is the same page with the terminal alone and no program
-(web/floor.js), which writes the same texts itself. For each page, opened
-afresh from file:// RUNS times: the time from the start of the navigation
-to the first prompt in the terminal's DOM, and from the Enter after
-"1 -3 2" to the report's last line in it. Prints the medians, the ratios and
+The terminal alone is the same page with no program (web/terminal_alone.js),
+which writes the same texts itself. For each page, opened afresh from
+file:// RUNS times: the time from the start of the navigation to the first
+prompt in the terminal's DOM, and from the Enter after "1 -3 2" to the
+report's last line in it. Prints the medians, the ratios and
 the sizes of both pages, and writes them to bench/results/page.md; figures,
 not a test.
 
     /usr/bin/python3 bench/page.py [RUNS]
 
-Builds the wasm preset's page and floor first.
+Builds the wasm preset's page and the terminal alone first.
 """
 
 import os
@@ -19,12 +19,16 @@ import subprocess
 import sys
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "web"))
+from browser_test import Chromium  # noqa: E402  (the page's tests' own set-up)
+
+# What the benchmark guards: the first prompt within this many times the
+# terminal alone's time.
+GOAL_PROMPT_TIMES_TERMINAL_ALONE = 1.5
 
 # Set before the page's own scripts: the moments the prompt and the report's
 # last line appear in the terminal's rows, and the last Enter pressed, on
@@ -47,22 +51,18 @@ new MutationObserver(() => {
 
 def build():
     for command in (["cmake", "--preset", "wasm"],
-                    ["cmake", "--build", "--preset", "wasm", "--target", "page", "floor_page"]):
+                    ["cmake", "--build", "--preset", "wasm", "--target", "page",
+                     "terminal_alone_page"]):
         subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     version = subprocess.run(
-        ["sed", "-n", "s/^CMAKE_PROJECT_VERSION:[A-Z]*=//p", "build/wasm/CMakeCache.txt"],
+        ["bash", "-c", "source scripts/common.sh && project_version build/wasm"],
         cwd=ROOT, check=True, capture_output=True, text=True).stdout.strip()
     return (os.path.join(ROOT, f"build/wasm/kwadratowa-{version}.html"),
-            os.path.join(ROOT, "build/wasm/web/floor.html"))
+            os.path.join(ROOT, "build/wasm/web/terminal_alone.html"))
 
 
 def open_browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1000,800"):
-        options.add_argument(argument)
-    driver = webdriver.Chrome(options=options,
-                              service=Service(executable_path="/usr/bin/chromedriver"))
+    driver = Chromium().driver
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
     return driver
 
@@ -88,35 +88,35 @@ def measure(driver, page):
 
 def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 20
-    page, floor = build()
+    page, alone = build()
     driver = open_browser()
     try:
         measure(driver, page)  # warm-up: the browser's own first start
-        measure(driver, floor)
+        measure(driver, alone)
         results = {}
-        for name, path in (("page", page), ("floor", floor)):
+        for name, path in (("page", page), ("alone", alone)):
             samples = [measure(driver, path) for _ in range(runs)]
             results[name] = [statistics.median(values) for values in zip(*samples)]
     finally:
         driver.quit()
     page_prompt, page_report = results["page"]
-    floor_prompt, floor_report = results["floor"]
+    alone_prompt, alone_report = results["alone"]
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT,
                             capture_output=True, text=True).stdout.strip()
     chromium = subprocess.run(["/usr/bin/chromium", "--version"],
                               capture_output=True, text=True).stdout.strip()
     lines = [
-        "| | page | floor (terminal alone) | page / floor |",
+        "| | page | terminal alone | page / terminal alone |",
         "| --- | ---: | ---: | ---: |",
-        f"| Opening to the first prompt (ms) | {page_prompt:.1f} | {floor_prompt:.1f} "
-        f"| {page_prompt / floor_prompt:.2f} |",
-        f"| Last Enter to the report (ms) | {page_report:.1f} | {floor_report:.1f} "
-        f"| {page_report / floor_report:.2f} |",
-        f"| Size (bytes) | {os.path.getsize(page):,} | {os.path.getsize(floor):,} "
-        f"| {os.path.getsize(page) / os.path.getsize(floor):.2f} |",
+        f"| Opening to the first prompt (ms) | {page_prompt:.1f} | {alone_prompt:.1f} "
+        f"| {page_prompt / alone_prompt:.2f} |",
+        f"| Last Enter to the report (ms) | {page_report:.1f} | {alone_report:.1f} "
+        f"| {page_report / alone_report:.2f} |",
+        f"| Size (bytes) | {os.path.getsize(page):,} | {os.path.getsize(alone):,} "
+        f"| {os.path.getsize(page) / os.path.getsize(alone):.2f} |",
         "",
-        f"Goal: the first prompt within 1.5 x the floor: "
-        f"{'met' if page_prompt <= 1.5 * floor_prompt else 'not met'}.",
+        f"Goal: the first prompt within {GOAL_PROMPT_TIMES_TERMINAL_ALONE} x the terminal "
+        f"alone's: {'met' if page_prompt <= GOAL_PROMPT_TIMES_TERMINAL_ALONE * alone_prompt else 'not met'}.",
         f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} at {commit} in headless "
         f"{chromium}, medians of {runs} loads of each page from file://, "
         f"load {os.getloadavg()[0]:.2f}.",

@@ -1,10 +1,10 @@
 """Builds the benchmark's table from the raw figures that run.sh measured.
 
-Usage: report.py RESULTS_DIR PROGRAM LIMIT PEER
+Usage: report.py RESULTS_DIR PROGRAM EMPTY PEER
 
 Reads RESULTS_DIR/figures.tsv (instructions, peak RSS, size per binary) and
 RESULTS_DIR/rounds.tsv (one line a round: the wall times in nanoseconds of
-PROGRAM, LIMIT and PEER, run one after the other), writes
+PROGRAM, EMPTY and PEER, run one after the other), writes
 RESULTS_DIR/latest.json and RESULTS_DIR/latest.md, and prints the Markdown
 table.
 """
@@ -19,9 +19,10 @@ import subprocess
 import sys
 
 # What the benchmark guards: a run may cost at most this many times the
-# limit's instructions, and take at most this many times its wall time.
-GOAL_INSTRUCTIONS_TIMES_LIMIT = 1.9
-GOAL_WALL_TIMES_LIMIT = 1.2
+# empty program's instructions, and take at most this many times its wall
+# time.
+GOAL_INSTRUCTIONS_TIMES_EMPTY = 1.9
+GOAL_WALL_TIMES_EMPTY = 1.2
 
 
 def read_figures(path):
@@ -57,14 +58,14 @@ def rounded(spread, digits):
     return {key: round(value, digits) for key, value in spread.items()}
 
 
-def wall_figures(times, program, limit, peer):
+def wall_figures(times, program, empty, peer):
     """Each binary's own wall times, and the ratios of the program's run to
     the other two runs of the same round: a ratio within a round is free of
     the load that moves all three together."""
     own = {name: {**rounded(quartiles(values), 1), "runs": len(values)}
            for name, values in times.items()}
     ratios = {}
-    for other in (limit, peer):
+    for other in (empty, peer):
         per_round = [mine / theirs for mine, theirs in zip(times[program], times[other])]
         ratios[f"{program}/{other}"] = rounded(quartiles(per_round), 3)
     return own, ratios
@@ -121,19 +122,19 @@ STATIC_METRICS = [
 ]
 
 
-def summary(figures, times, program, limit, peer):
-    names = (program, limit, peer)
+def summary(figures, times, program, empty, peer):
+    names = (program, empty, peer)
     ratios = {
         key: {
             f"{program}/{other}": ratio(figures[program][key], figures[other][key])
-            for other in (limit, peer)
+            for other in (empty, peer)
         }
         for key, _ in STATIC_METRICS
     }
-    wall, wall_ratios = wall_figures(times, program, limit, peer)
+    wall, wall_ratios = wall_figures(times, program, empty, peer)
     ratios["wall"] = wall_ratios
-    instructions_goal = GOAL_INSTRUCTIONS_TIMES_LIMIT * figures[limit]["instructions"]
-    wall_ratio = wall_ratios[f"{program}/{limit}"]["median"]
+    instructions_goal = GOAL_INSTRUCTIONS_TIMES_EMPTY * figures[empty]["instructions"]
+    wall_ratio = wall_ratios[f"{program}/{empty}"]["median"]
     return {
         "input": "1 -3 2\\n",
         "machine": machine(),
@@ -142,8 +143,8 @@ def summary(figures, times, program, limit, peer):
         "goals": {
             "instructions_at_most": round(instructions_goal),
             "instructions_met": figures[program]["instructions"] <= instructions_goal,
-            "wall_ratio_at_most": GOAL_WALL_TIMES_LIMIT,
-            "wall_met": wall_ratio <= GOAL_WALL_TIMES_LIMIT,
+            "wall_ratio_at_most": GOAL_WALL_TIMES_EMPTY,
+            "wall_met": wall_ratio <= GOAL_WALL_TIMES_EMPTY,
         },
     }
 
@@ -157,12 +158,12 @@ def spread_text(spread, digits):
             f"({spread['p25']:,.{digits}f}–{spread['p75']:,.{digits}f})")
 
 
-def markdown(report, program, limit, peer):
+def markdown(report, program, empty, peer):
     binaries = report["binaries"]
-    names = (program, limit, peer)
-    ratio_keys = (f"{program}/{limit}", f"{program}/{peer}")
+    names = (program, empty, peer)
+    ratio_keys = (f"{program}/{empty}", f"{program}/{peer}")
     lines = [
-        f"| | {program} | {limit} | {peer} | {program} / {limit} | {program} / {peer} |",
+        f"| | {program} | {empty} | {peer} | {program} / {empty} | {program} / {peer} |",
         "| --- | ---: | ---: | ---: | ---: | ---: |",
     ]
     for key, label in STATIC_METRICS:
@@ -181,11 +182,11 @@ def markdown(report, program, limit, peer):
 
     lines += [
         "",
-        f"Goals: at most {GOAL_INSTRUCTIONS_TIMES_LIMIT} × the limit's instructions "
+        f"Goals: at most {GOAL_INSTRUCTIONS_TIMES_EMPTY} × the empty program's instructions "
         f"({goals['instructions_at_most']:,}): {met(goals['instructions_met'])}; "
-        f"wall time at most {GOAL_WALL_TIMES_LIMIT} × the limit's, as the median of "
+        f"wall time at most {GOAL_WALL_TIMES_EMPTY} × the empty program's, as the median of "
         f"the rounds' ratios: {met(goals['wall_met'])}.",
-        f"Wall times: {rounds} rounds, each a run of {program}, then {limit}, then {peer}, "
+        f"Wall times: {rounds} rounds, each a run of {program}, then {empty}, then {peer}, "
         "one at a time; each ratio is the median of the per-round ratios, with their "
         "25th and 75th percentiles.",
         f"Measured {m['date']} at {m['commit']} on {m['cpu']} ({m['cores']} cores, "
@@ -198,11 +199,11 @@ def markdown(report, program, limit, peer):
 
 
 def main(argv):
-    results_dir, program, limit, peer = argv[1:5]
+    results_dir, program, empty, peer = argv[1:5]
     figures = read_figures(os.path.join(results_dir, "figures.tsv"))
-    times = read_rounds(os.path.join(results_dir, "rounds.tsv"), (program, limit, peer))
-    report = summary(figures, times, program, limit, peer)
-    table = markdown(report, program, limit, peer)
+    times = read_rounds(os.path.join(results_dir, "rounds.tsv"), (program, empty, peer))
+    report = summary(figures, times, program, empty, peer)
+    table = markdown(report, program, empty, peer)
     with open(os.path.join(results_dir, "latest.json"), "w") as out:
         json.dump(report, out, indent=2, ensure_ascii=False)
         out.write("\n")

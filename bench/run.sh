@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures one whole run of the program, fed "1 -3 2", beside two references
-# built with the same compiler and flags: the limit (an empty static C
-# program, bench/limit.c) and the peer (the usual iostream version,
-# bench/peer.cpp). Prints a Markdown table and writes bench/results/latest.json
+# built with the same compiler and flags: the empty program (a static C
+# program that does nothing, bench/empty.c) and the peer (the usual iostream
+# version, bench/peer.cpp). Prints a Markdown table and writes bench/results/latest.json
 # and bench/results/latest.md, which name the commit measured: commit the
 # change first, then run this, then commit the table.
 #
@@ -21,7 +21,7 @@ readonly input=$results/input.txt
 readonly rounds=${BENCH_ROUNDS:-1000}
 readonly warmup=${BENCH_WARMUP:-20}
 readonly run_env=(env -i PATH=/usr/bin:/bin)
-readonly names=(kwadratowa limit peer)
+readonly names=(kwadratowa empty peer)
 
 # ---- Tools -------------------------------------------------------------------
 
@@ -62,19 +62,17 @@ $(cache_value build/release KWADRATOWA_OUTPUT_OPTIONS | tr ';' ' ')"
   # program's own path, so its length shows in the instruction counts.
   cp build/release/src/kwadratowa "$bin/kwadratowa"
   # The C driver of the same compiler: -x c compiles the file as C.
-  "$compiler" "${flags[@]}" -static -x c bench/limit.c -x none -o "$bin/limit"
+  "$compiler" "${flags[@]}" -static -x c bench/empty.c -x none -o "$bin/empty"
   "$compiler" "${flags[@]}" -std=c++17 bench/peer.cpp -o "$bin/peer"
   "$compiler" "${flags[@]}" -static -x c bench/rounds.c -x none -o "$bin/rounds"
   echo "Built with $compiler ${flags[*]}"
 }
 
-# The peer must hold the same dialogue, or the comparison means nothing.
+# The peer must hold the same dialogue, or the comparison means nothing:
+# the release build's test of it (tests/checks/same_dialogue.cmake).
 check_same_output() {
-  if ! cmp -s <("$bin/kwadratowa" <"$input") <("$bin/peer" <"$input"); then
-    echo "The peer's output differs from the program's:" >&2
-    diff <("$bin/kwadratowa" <"$input") <("$bin/peer" <"$input") >&2 || true
-    exit 1
-  fi
+  cmake --build --preset release --target bench_peer >/dev/null
+  ctest --preset release -R '^peer_holds_the_same_dialogue$'
 }
 
 # ---- Measurements ------------------------------------------------------------
@@ -103,8 +101,8 @@ measure_static_figures() {
   done
 }
 
-# Wall time in rounds: the program, the limit and the peer one after the
-# other, one run at a time (bench/rounds.c), so that each round's ratios
+# Wall time in rounds: the program, the empty program and the peer one after
+# the other, one run at a time (bench/rounds.c), so that each round's ratios
 # compare runs made under the same load. The warm-up rounds are dropped.
 measure_wall_time() {
   local programs=() name

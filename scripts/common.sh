@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Facts the scripts share, each read from where it is kept: sourced by them,
 # never run. Paths are relative to the top of the source tree.
 
@@ -9,13 +10,6 @@ cache_value() {
 # The version given to project(), as a configured build keeps it.
 project_version() {
   cache_value "$1" CMAKE_PROJECT_VERSION
-}
-
-# Runs a Windows program under Wine, in the prefix that the mingw build's
-# tests made (their wine_prefix fixture), both as that build names them.
-wine() {
-  WINEDEBUG=-all WINEPREFIX=$(cache_value build/mingw KWADRATOWA_WINE_PREFIX) \
-    "$(cache_value build/mingw KWADRATOWA_WINE)" "$@"
 }
 
 # What the program prints up to its report, whatever the answers.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program in every configuration and runs all of its tests: first
 # the checks that take seconds, stopping at the first that fails, then each
-# test preset of CMakePresets.json, in the order the file gives, then the
-# steps that are no test of one build.
+# test preset of CMakePresets.json, in the order the file gives (the last,
+# reproducible, builds the last commit twice and compares the two).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,9 +28,9 @@ ctest --preset release -L documents </dev/null
 
 # ---- Each test preset: configure, build and its tests ------------------------
 
-# Each preset's tests pass on a fresh tree by themselves. The console preset
-# builds the mingw preset's .exe itself, and the fuzz-libcxx preset replays
-# what the fuzz preset found when that ran before it.
+# Each preset's tests pass on a fresh tree by themselves. The mingw-console
+# preset builds the mingw preset's .exe itself, and the fuzz-libcxx preset
+# replays what the fuzz preset found when that ran before it.
 mapfile -t presets < <(cmake --list-presets=test | sed -n 's/^ *"\([^"]*\)".*$/\1/p')
 if [ ${#presets[@]} = 0 ]; then
   echo "test: CMakePresets.json names no test preset" >&2
@@ -60,14 +60,10 @@ for preset in "${presets[@]}"; do
   [ "$preset" != asan ] || leak_scan_or_off
   # Standard input on /dev/null: Wine's services keep no terminal of ours.
   ctest --preset "$preset" </dev/null
+  # The tests that install into the system (label system), which no test
+  # preset runs: on a CI machine, made to be changed, only.
+  if [ "${CI:-}" = true ]; then
+    ctest --test-dir "build/$preset" -L system --no-tests=ignore --output-on-failure </dev/null
+  fi
   echo "== $preset took $((SECONDS - preset_start)) s"
 done
-
-# ---- Reproducible builds -------------------------------------------------------
-
-# The packages, manual pages, documents and installs are checked by each
-# preset's ctest above (labels packages and documents).
-echo "== Reproducible builds"
-reproducible_start=$SECONDS
-bash scripts/check-reproducible.sh
-echo "== Reproducible builds took $((SECONDS - reproducible_start)) s"

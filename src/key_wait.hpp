@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "console_output.hpp"
@@ -16,13 +15,6 @@ void wait_for_key(Output& output);
 // What the pause shows where the program waits for the key itself: cmd.exe's
 // words for its PAUSE, in the plain ASCII of the program's other texts.
 inline constexpr std::string_view kPausePrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . . ";
-#endif
-
-#if defined(_WIN32)
-// The full path of cmd.exe in the system directory, empty when unknown: the
-// pause starts it by that path, so that neither PATH, COMSPEC nor the
-// working directory can put another program in its place.
-std::wstring system_command_processor();
 #endif
 
 }  // namespace kwadratowa

@@ -11,6 +11,9 @@
 
 namespace kwadratowa {
 
+namespace {
+
+// The full path of cmd.exe in the system directory, empty when unknown.
 std::wstring system_command_processor() {
   wchar_t directory[MAX_PATH];
   const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
@@ -19,8 +22,6 @@ std::wstring system_command_processor() {
   }
   return std::wstring(directory, length) + L"\\cmd.exe";
 }
-
-namespace {
 
 // Runs "PAUSE" in `processor` on the program's own standard handles (the same
 // console, or the same pipes) and waits for it to end; its result does not

@@ -29,10 +29,8 @@ int main() {
   double x1 = 0;
   double x2 = 0;
 
-  write_text(output, "Funkcja kwadratowa:");
-  write_text(output, "\n");
-  write_text(output, "y = a * x ^ 2 + b * x + c");
-  write_text(output, "\n");
+  write_text(output, "Funkcja kwadratowa:\n");
+  write_text(output, "y = a * x ^ 2 + b * x + c\n");
   write_text(output, "\n");
   write_text(output, "Wartosci wspolczynnikow w formacie (-)x.x\n");
   write_text(output, "\n");

@@ -86,8 +86,9 @@ int leading_zeros(std::uint64_t word) {
   return count;
 }
 
-// Exact 64 x 64 -> 128-bit product from 32-bit halves. MSVC has no
-// unsigned __int128, and one portable path is tested everywhere.
+// Exact 64 x 64 -> 128-bit product from 32-bit halves: MSVC has no
+// unsigned __int128, and one portable path gives every platform the same
+// code.
 Wide multiply_wide(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t a_lo = a & kLow32;
   const std::uint64_t a_hi = a >> 32;
@@ -243,23 +244,36 @@ SoftExtended subtract_magnitudes(const SoftExtended& larger, const SoftExtended&
   return round_pack(larger.sign, larger.exp, difference.hi, difference.lo);
 }
 
+// Which of two operands, neither of them NaN, are infinite or zero: what the
+// special cases of every operation look at before the finite arithmetic.
+struct SpecialOperands {
+  bool a_inf;
+  bool b_inf;
+  bool a_zero;
+  bool b_zero;
+};
+
+SpecialOperands special_operands(const SoftExtended& a, const SoftExtended& b) {
+  return {a.kind == Kind::infinity, b.kind == Kind::infinity, a.kind == Kind::zero,
+          b.kind == Kind::zero};
+}
+
 // Addition once neither operand is NaN.
 SoftExtended add_numbers(const SoftExtended& a, const SoftExtended& b) {
-  const bool a_inf = a.kind == Kind::infinity;
-  const bool b_inf = b.kind == Kind::infinity;
-  if (a_inf && b_inf) {
+  const SpecialOperands special = special_operands(a, b);
+  if (special.a_inf && special.b_inf) {
     // inf + inf = inf, -inf + -inf = -inf, inf + -inf = NaN
     return a.sign == b.sign ? a : make_default_nan();
   }
-  if (a_inf || b_inf) {
-    return a_inf ? a : b;  // inf + x = inf for every number x
+  if (special.a_inf || special.b_inf) {
+    return special.a_inf ? a : b;  // inf + x = inf for every number x
   }
-  if (a.kind == Kind::zero && b.kind == Kind::zero) {
+  if (special.a_zero && special.b_zero) {
     // +0 + +0 = +0, -0 + -0 = -0, +0 + -0 = +0 when rounding to nearest
     return make_zero(a.sign && b.sign);
   }
-  if (a.kind == Kind::zero || b.kind == Kind::zero) {
-    return a.kind == Kind::zero ? b : a;  // 0 + x = x
+  if (special.a_zero || special.b_zero) {
+    return special.a_zero ? b : a;  // 0 + x = x
   }
   if (a.sign == b.sign) {
     return add_magnitudes(a.sign, a, b);
@@ -400,17 +414,14 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
     return propagate_nan(a, b);
   }
   const bool sign = a.sign != b.sign;
-  const bool a_inf = a.kind == Kind::infinity;
-  const bool b_inf = b.kind == Kind::infinity;
-  const bool a_zero = a.kind == Kind::zero;
-  const bool b_zero = b.kind == Kind::zero;
-  if ((a_inf && b_zero) || (a_zero && b_inf)) {
+  const SpecialOperands special = special_operands(a, b);
+  if ((special.a_inf && special.b_zero) || (special.a_zero && special.b_inf)) {
     return make_default_nan();  // inf * 0 = NaN
   }
-  if (a_inf || b_inf) {
+  if (special.a_inf || special.b_inf) {
     return make_infinity(sign);  // inf * x = inf, signs multiplied
   }
-  if (a_zero || b_zero) {
+  if (special.a_zero || special.b_zero) {
     return make_zero(sign);  // 0 * x = 0, signs multiplied: -0 * 3 = -0
   }
   // sig_a * sig_b lies in [2^126, 2^128); as a 128-bit sig:extra pair read with
@@ -424,17 +435,14 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
     return propagate_nan(a, b);
   }
   const bool sign = a.sign != b.sign;
-  const bool a_inf = a.kind == Kind::infinity;
-  const bool b_inf = b.kind == Kind::infinity;
-  const bool a_zero = a.kind == Kind::zero;
-  const bool b_zero = b.kind == Kind::zero;
-  if ((a_inf && b_inf) || (a_zero && b_zero)) {
+  const SpecialOperands special = special_operands(a, b);
+  if ((special.a_inf && special.b_inf) || (special.a_zero && special.b_zero)) {
     return make_default_nan();  // inf / inf = NaN, 0 / 0 = NaN
   }
-  if (a_inf || b_zero) {
+  if (special.a_inf || special.b_zero) {
     return make_infinity(sign);  // inf / x = inf, x / 0 = inf (x nonzero), signs multiplied
   }
-  if (a_zero || b_inf) {
+  if (special.a_zero || special.b_inf) {
     return make_zero(sign);  // 0 / x = 0, x / inf = 0, signs multiplied
   }
   // The quotient bits read with the point after bit 127 carry exponent exp_a - exp_b.

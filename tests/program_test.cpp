@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "printable.hpp"
@@ -71,13 +74,29 @@ TEST(Program, StopsReadingEndlessInputAtTheFirstByteThatFitsNoNumber) {
 }
 #endif
 
+// A folder of its own in the system's temporary folder, for a test's files,
+// removed with what it holds when the test ends: a test run by hand from the
+// source tree leaves nothing there.
+struct ScratchFolder {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("kwadratowa-test-" + std::to_string(std::random_device{}()));
+  ScratchFolder() { std::filesystem::create_directories(path); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 // A failed write is reported on standard error and in the exit status, and
 // the run still ends normally instead of crashing or hanging. Windows has no
 // full device; a closed pipe and a handle opened for reading fail there too.
 TEST(Program, ReportsOutputThatCannotBeWritten) {
+  const ScratchFolder folder;
   RunOptions closed_pipe;
   closed_pipe.output_limit = 0;
-  const std::string read_only_file = "unwritable-output.txt";
+  const std::string read_only_file = (folder.path / "unwritable-output.txt").string();
   std::ofstream(read_only_file) << "";
   RunOptions read_only;
   read_only.output_path = read_only_file;
@@ -88,7 +107,7 @@ TEST(Program, ReportsOutputThatCannotBeWritten) {
   full_device.output_path = "/dev/full";
   unwritable.push_back(full_device);
   // As under `ulimit -f 0`: a write past the limit fails instead of ending the run.
-  const std::string size_limited_file = "size-limited-output.txt";
+  const std::string size_limited_file = (folder.path / "size-limited-output.txt").string();
   std::ofstream(size_limited_file) << "";
   RunOptions size_limited;
   size_limited.output_path = size_limited_file;

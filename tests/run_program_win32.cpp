@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "hang_limit.hpp"
-#include "key_wait.hpp"
 #include "line_ends.hpp"
 #include "run_program.hpp"
 
@@ -234,7 +233,14 @@ PROCESS_INFORMATION start(const std::vector<std::string>& command, const RunOpti
 
 }  // namespace
 
-std::string system_command_processor() { return narrowed(kwadratowa::system_command_processor()); }
+std::string system_command_processor() {
+  wchar_t directory[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return {};
+  }
+  return narrowed(std::wstring(directory, length)) + "\\cmd.exe";
+}
 
 std::string text_mode(const std::string& text) { return crlf_line_ends(text); }
 

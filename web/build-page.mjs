@@ -5,10 +5,10 @@
 // by the hashes of those inlined, WebAssembly compiled from bytes, styles
 // inline, nothing else.
 //
-//   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--floor]
+//   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--terminal-alone]
 //
-// With --floor the page holds the same terminal and no program: it writes
-// the example run's text itself, for the benchmark (bench/page.py).
+// With --terminal-alone the page holds the same terminal and no program: it
+// writes the example run's text itself, for the benchmark (bench/page.py).
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [output, version, modulePath, nodeModules, ...options] = process.argv.slice(2);
-const floor = options.includes('--floor');
+const terminalAlone = options.includes('--terminal-alone');
 
 const read = (path) => readFileSync(path, 'utf8');
 const xterm = join(nodeModules, '@xterm/xterm');
@@ -27,7 +27,8 @@ const withoutSourceMap = (text) => text.replace(/\n\/\/# sourceMappingURL=\S+\s*
 const scripts = [
   withoutSourceMap(read(join(xterm, 'lib/xterm.js'))),
   withoutSourceMap(read(join(fit, 'lib/addon-fit.js'))),
-  read(join(here, floor ? 'floor.js' : 'glue.js')),
+  read(join(here, 'terminal.js')),
+  read(join(here, terminalAlone ? 'terminal_alone.js' : 'glue.js')),
 ];
 for (const script of scripts) {
   if (/<\/script/i.test(script)) throw new Error('a script holds "</script": it cannot be inlined');
@@ -54,7 +55,7 @@ const licences = [
     '/usr/share/doc/libc++-14-dev-wasm32/copyright'],
 ].map(([name, path]) => `<h2>${escape(name)}</h2>\n<pre class="licence">${escape(read(path))}</pre>`);
 
-const base64 = floor ? '' : readFileSync(modulePath).toString('base64').replace(/.{1,76}/g, '$&\n');
+const base64 = terminalAlone ? '' : readFileSync(modulePath).toString('base64').replace(/.{1,76}/g, '$&\n');
 const fill = {
   CSP: csp,
   VERSION: escape(version),

@@ -35,27 +35,7 @@
   const moduleBytes = Uint8Array.from(
     atob(document.getElementById('module').textContent.trim()), (ch) => ch.charCodeAt(0));
 
-  // On a phone a smaller font keeps most of the program's lines unwrapped.
-  const fontSizeForWindow = () => (window.innerWidth < 480 ? 12 : 15);
-  const terminal = new Terminal({
-    convertEol: true,  // the program's "\n" starts a new line, as a tty's onlcr does
-    screenReaderMode: true,
-    cursorBlink: true,
-    fontFamily: 'monospace',
-    fontSize: fontSizeForWindow(),
-    scrollback: 1000,
-  });
-  const fit = new FitAddon.FitAddon();
-  terminal.loadAddon(fit);
-  terminal.open(terminalElement);
-  // The terminal fills its box, whatever changes its size: the window (a
-  // phone turned, a window narrowed past a phone's width), a phone's
-  // keyboard, the status line and the button below it.
-  new ResizeObserver(() => {
-    const fontSize = fontSizeForWindow();
-    if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
-    fit.fit();
-  }).observe(terminalElement);
+  const terminal = openTerminal(terminalElement);  // terminal.js
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();

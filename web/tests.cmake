@@ -38,8 +38,8 @@ set_tests_properties(page_in_chromium PROPERTIES FIXTURES_REQUIRED host_build)
 set(npm_test_tree ${CMAKE_CURRENT_BINARY_DIR}/npm-test)
 add_test(NAME npm_test_tree
   COMMAND sh -c "mkdir -p \"$0\" && cp \"$1/package.json\" \"$1/package-lock.json\" \"$0\" &&
-    cd \"$0\" && npm ci --prefer-offline --ignore-scripts --no-audit --no-fund --loglevel=error"
-    ${npm_test_tree} ${CMAKE_CURRENT_SOURCE_DIR})
+    cd \"$0\" && \"$2\" ci --prefer-offline --ignore-scripts --no-audit --no-fund --loglevel=error"
+    ${npm_test_tree} ${CMAKE_CURRENT_SOURCE_DIR} ${KWADRATOWA_NPM})
 set_tests_properties(npm_test_tree PROPERTIES FIXTURES_SETUP npm_test_tree)
 find_program(KWADRATOWA_FIREFOX firefox-esr)
 add_test(NAME page_in_firefox

@@ -67,15 +67,11 @@ title=$(grep '^\.TH ' "$page")
 
 # ---- The program's texts, rendered -------------------------------------------
 
-# Each must stand on one rendered line with single blanks, at every width.
-quoted_texts=(
-  '"Podaj wspolczynnik a: "'
-  'Delta mniejsza niz 0, brak miejsc zerowych'
-  'Pierwiastek z delty'
-  'Miejsca zerowe'
-  'kwadratowa: writing standard output failed'
-  'Nacisnij dowolny klawisz, aby kontynuowac . . .'
-)
+# Each must stand on one rendered line with single blanks, at every width:
+# the texts that the page quotes, as check_quoted_texts.py finds them (its
+# test quoted_texts:man/... holds them against the program).
+mapfile -t quoted_texts < <(python3 "$(dirname "$0")/check_quoted_texts.py" --list man "$page")
+[ "${#quoted_texts[@]}" -ge 5 ] || fail "$page: only ${#quoted_texts[@]} quotes of the program found"
 for width in 40 60 80 100 132; do
   MANWIDTH=$width LANG=C.UTF-8 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null >"$work/rendered"
   # The footer: the program and its version on the left, the date in the

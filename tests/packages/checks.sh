@@ -85,29 +85,32 @@ program_folder() {
 # block of lines, each command a line that starts with "$ ", followed by
 # what it prints. Prints each block's lines, and an empty line of its own
 # ("--") after each block. `kind` is man (.EX to .EE, man's escapes undone)
-# or markdown (``` fences).
+# or markdown (``` fences). With a third argument `numbered`, each line
+# starts with its line number in the file and a tab.
 example_blocks() {
-  local kind=$1 file=$2
+  local kind=$1 file=$2 numbered=${3:-}
   if [ "$kind" = man ]; then
-    awk '/^\.EE$/ { if (inside) print "--"; inside = 0; next }
-         inside { print }
+    awk '/^\.EE$/ { if (inside) print NR "\t--"; inside = 0; next }
+         inside { print NR "\t" $0 }
          /^\.EX$/ { inside = 1 }' "$file" |
       sed 's/\\-/-/g; s/\\&//g; s/\\(aq/'"'"'/g; s/\\(dq/"/g; s/\\e/\\/g'
   else
     # A fence may be indented (a block inside a list item): so is its block.
-    awk '/^ *```/ { if (inside) print "--"; inside = !inside; indent = index($0, "`") - 1; next }
-         inside { print substr($0, indent + 1) }' "$file"
-  fi
+    awk '/^ *```/ { if (inside) print NR "\t--"; inside = !inside; indent = index($0, "`") - 1; next }
+         inside { print NR "\t" substr($0, indent + 1) }' "$file"
+  fi | if [ "$numbered" = numbered ]; then cat; else cut -f 2-; fi
 }
 
 # Runs every example of a document whose commands start with "$ " in a
 # fresh folder, with `kwadratowa` the program in `bin`, and holds what each
 # prints on standard output and standard error against the lines under it.
-# A bare `kwadratowa` is a run at the terminal, which the pseudo-terminal
-# tests check: its block is skipped.
+# A bare `kwadratowa` is a run at the terminal: its block is skipped here,
+# and held line by line against a run on a pseudo-terminal by the test
+# quoted_texts:<file> (check_quoted_texts.py).
 check_examples() {
   local what=$1 kind=$2 file=$3 bin=$4
-  local block=0 line command="" expected_file run_dir count=0
+  local block=0 number line command="" command_line expected_file run_dir count=0
+  local -a expected_lines=()
   run_dir=$work/examples
   expected_file=$work/expected-output
   : >"$expected_file"
@@ -116,17 +119,25 @@ check_examples() {
     count=$((count + 1))
     (cd "$run_dir" && PATH="$bin:$PATH" LC_ALL=C.UTF-8 sh -c "$command" </dev/null >"$work/actual-output" 2>&1) || true
     if ! cmp -s "$expected_file" "$work/actual-output"; then
-      fail "$what, example $block: \`$command\` prints something else"
+      # The file's line where the output first differs (below the last
+      # line shown when the program prints more).
+      local first last=$command_line
+      first=$(cmp "$expected_file" "$work/actual-output" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
+      [ "${#expected_lines[@]}" -eq 0 ] || last=${expected_lines[-1]}
+      first=${expected_lines[${first:-1} - 1]:-$((last + 1))}
+      fail "$file:$first: example $block, \`$command\`, prints something else"
       diff "$expected_file" "$work/actual-output" | head -20 >&2 || true
     fi
     command=""
+    expected_lines=()
     : >"$expected_file"
   }
   local skip=0 in_block=0
-  while IFS= read -r line; do
+  while IFS=$'\t' read -r number line; do
     if [ "$line" = "--" ]; then
       [ "$skip" = 1 ] || run_example
       command=""
+      expected_lines=()
       : >"$expected_file"
       skip=0
       in_block=0
@@ -148,10 +159,14 @@ check_examples() {
       '$ '*)
         run_example
         command=${line#\$ }
+        command_line=$number
         ;;
-      *) printf '%s\n' "$line" >>"$expected_file" ;;
+      *)
+        printf '%s\n' "$line" >>"$expected_file"
+        expected_lines+=("$number")
+        ;;
     esac
-  done < <(example_blocks "$kind" "$file")
+  done < <(example_blocks "$kind" "$file" numbered)
   [ "$count" -gt 0 ] || fail "$what: no example found to run"
   echo "$what: $count example commands run"
 }

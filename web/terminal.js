@@ -1,0 +1,28 @@
+// The page's terminal, the same on the program's page and on the
+// benchmark's page with the terminal alone (terminal_alone.js): xterm.js with its fit add-on.
+'use strict';
+
+// Opens the terminal in `element` and keeps it filling the element, whatever
+// changes its size: the window (a phone turned, a window narrowed past a
+// phone's width), a phone's keyboard, the lines below it.
+function openTerminal(element) {
+  // On a phone a smaller font keeps most of the program's lines unwrapped.
+  const fontSizeForWindow = () => (window.innerWidth < 480 ? 12 : 15);
+  const terminal = new Terminal({
+    convertEol: true,  // the program's "\n" starts a new line, as a tty's onlcr does
+    screenReaderMode: true,
+    cursorBlink: true,
+    fontFamily: 'monospace',
+    fontSize: fontSizeForWindow(),
+    scrollback: 1000,
+  });
+  const fit = new FitAddon.FitAddon();
+  terminal.loadAddon(fit);
+  terminal.open(element);
+  new ResizeObserver(() => {
+    const fontSize = fontSizeForWindow();
+    if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
+    fit.fit();
+  }).observe(element);
+  return terminal;
+}
