@@ -52,7 +52,7 @@ step() {
 # cmake/commit_date.txt (.gitattributes); gzip -n leaves out the name and
 # the time of the tar stream.
 step "$name.tar.gz of $commit"
-git archive --format=tar --prefix="$name/" "$commit" | gzip -9 -n >"$out/$name.tar.gz"
+git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9 -n >"$out/$name.tar.gz"
 tar -xzf "$out/$name.tar.gz" -C "$work"
 source_dir=$work/$name
 
