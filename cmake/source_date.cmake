@@ -1,13 +1,18 @@
 # The date of the source tree, read when the build is configured, like the
 # version: SOURCE_DATE_EPOCH as the environment gives it, else the time of
-# the last commit, else now. The manual pages' date and every date in the
-# packages (cmake/package_date.cmake) are this one.
+# the commit that git archive wrote into cmake/commit_date.txt (in a source
+# tarball), else the time of the last commit, else now. The manual pages'
+# date and every date in the packages (cmake/package_date.cmake) are this
+# one.
 #
 # Sets KWADRATOWA_SOURCE_DATE_EPOCH (seconds since 1970) and
 # KWADRATOWA_SOURCE_DATE (YYYY-MM-DD, UTC).
 
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit_date.txt archived_epoch LIMIT_COUNT 1)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(KWADRATOWA_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+elseif(archived_epoch MATCHES "^[0-9]+$")
+  set(KWADRATOWA_SOURCE_DATE_EPOCH ${archived_epoch})
 else()
   execute_process(COMMAND git log -1 --format=%ct
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}

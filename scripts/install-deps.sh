@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need that this
-# machine lacks. Does nothing when everything is there.
+# machine lacks. Does nothing when everything is there. With `native`, only
+# what the release preset's build and tests need (the forge's Ubuntu job).
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,10 @@ packages+=(g++-mingw-w64-x86-64 wine64 wine)
 packages+=(zip lintian mandoc groff man-db locales unzip git)
 # 32-bit x86: Linux (run under qemu-user's qemu-i386) and Windows (built only).
 packages+=(g++-i686-linux-gnu g++-mingw-w64-i686)
+# The release (scripts/dist.sh): the armhf cross compiler (run under
+# qemu-user's qemu-arm), and pefile, which reads the 32-bit .exe's headers
+# and version resource where no Wine runs it.
+packages+=(g++-arm-linux-gnueabihf python3-pefile)
 # LLVM's C++ library, for the libc++ build.
 packages+=(libc++-dev libc++abi-dev)
 # WebAssembly: clang's wasm32-wasi target with its C and C++ libraries,
@@ -26,6 +31,11 @@ packages+=(libc++-dev libc++abi-dev)
 # page, and the browsers and the driver of the page's tests.
 packages+=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
 packages+=(binaryen nodejs chromium chromium-driver python3-selenium firefox-esr)
+
+if [ "${1:-}" = native ]; then
+  packages=(cmake g++ googletest libgtest-dev libmpfr-dev time zip lintian mandoc groff man-db
+    locales unzip git)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

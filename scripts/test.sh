@@ -31,7 +31,7 @@ ctest --preset release -L documents </dev/null
 # Each preset's tests pass on a fresh tree by themselves. The mingw-console
 # preset builds the mingw preset's .exe itself, and the fuzz-libcxx preset
 # replays what the fuzz preset found when that ran before it.
-mapfile -t presets < <(cmake --list-presets=test | sed -n 's/^ *"\([^"]*\)".*$/\1/p')
+mapfile -t presets < <(ctest --list-presets | sed -n 's/^ *"\([^"]*\)".*$/\1/p')
 if [ ${#presets[@]} = 0 ]; then
   echo "test: CMakePresets.json names no test preset" >&2
   exit 1
@@ -52,18 +52,31 @@ leak_scan_or_off() {
   fi
 }
 
+# The tests labelled `system` install into this machine and remove what they
+# installed again: CI runs them (CI=true), each preset's after its others; a
+# developer's run leaves them out.
+run_system_tests() {
+  local build=build/$1 listed
+  [ "${CI:-}" = true ] || return 0
+  listed=$(ctest --test-dir "$build" -N -L system)
+  grep -q '^ *Test *#' <<<"$listed" || return 0
+  echo "== $1: the tests that change this system"
+  ctest --test-dir "$build" -L system --output-on-failure </dev/null
+}
+
 for preset in "${presets[@]}"; do
+  # A preset for another system (msvc: Windows only) is disabled here.
+  if cmake --preset "$preset" -N 2>&1 >/dev/null | grep -q 'disabled preset'; then
+    echo "== $preset: not for this system, skipped"
+    continue
+  fi
   echo "== $preset"
   preset_start=$SECONDS
   cmake --preset "$preset"
   cmake --build --preset "$preset"
   [ "$preset" != asan ] || leak_scan_or_off
   # Standard input on /dev/null: Wine's services keep no terminal of ours.
-  ctest --preset "$preset" </dev/null
-  # The tests that install into the system (label system), which no test
-  # preset runs: on a CI machine, made to be changed, only.
-  if [ "${CI:-}" = true ]; then
-    ctest --test-dir "build/$preset" -L system --no-tests=ignore --output-on-failure </dev/null
-  fi
+  ctest --preset "$preset" -LE system </dev/null
+  run_system_tests "$preset"
   echo "== $preset took $((SECONDS - preset_start)) s"
 done

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Makes the release of the last commit into dist/: the Windows .zip files
+# (64-bit and 32-bit), the Debian packages (amd64, arm64, armhf, i386), the
+# web page, the source tarball, the release notes taken from CHANGELOG.md,
+# and SHA256SUMS over them all.
+#
+# Everything is built from the source tarball itself, unpacked into a fresh
+# folder, with the commit's date as SOURCE_DATE_EPOCH: what the binaries
+# are made from is exactly what a packager gets, changes not yet committed
+# are in none of them, and two runs give the same bytes. The checks of
+# dist/ are the tests of the `dist` preset (tests/dist/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+commit=$(git rev-parse HEAD)
+version=$(git show "$commit:CMakeLists.txt" |
+  sed -n 's/^project(kwadratowa VERSION \([0-9][0-9.]*\) .*/\1/p')
+[ -n "$version" ] || {
+  echo "dist: no version in project() of CMakeLists.txt" >&2
+  exit 1
+}
+# A release tag must name the version that the commit builds.
+if tag=$(git describe --exact-match --tags --match 'v*' "$commit" 2>/dev/null) &&
+  [ "$tag" != "v$version" ]; then
+  echo "dist: the commit is tagged $tag, but CMakeLists.txt says version $version" >&2
+  exit 1
+fi
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "dist: uncommitted changes are left out: the release is made of $commit"
+fi
+
+# Every date in every file is the commit's, whatever the environment says.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
+export SOURCE_DATE_EPOCH LC_ALL=C TZ=UTC
+jobs=${KWADRATOWA_JOBS:-2}
+export MAKEFLAGS=-j$jobs
+
+work=$PWD/build/dist-work
+out=$PWD/dist
+name=kwadratowa-$version
+rm -rf "$work" "$out"
+mkdir -p "$work" "$out"
+started=$SECONDS
+
+step() {
+  echo "== dist: $* ($((SECONDS - started)) s)"
+}
+
+# ---- The source ----------------------------------------------------------------
+
+# git archive dates every member with the commit's time and writes it into
+# cmake/commit_date.txt (.gitattributes); gzip -n leaves out the name and
+# the time of the tar stream.
+step "$name.tar.gz of $commit"
+git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9 -n >"$out/$name.tar.gz"
+tar -xzf "$out/$name.tar.gz" -C "$work"
+source_dir=$work/$name
+
+# ---- The release notes -----------------------------------------------------------
+
+# The version's section of CHANGELOG.md, without its heading.
+step "release notes of $version from CHANGELOG.md"
+notes=$out/$name-notes.md
+awk -v heading="## [$version] - " '
+  index($0, "## [") == 1 { inside = (index($0, heading) == 1); next }
+  /^\[[^]]*\]: / { next }
+  # Blank lines only between lines of text: none before or after.
+  inside && NF { if (started) printf "%s", blanks; print; started = 1; blanks = "" }
+  inside && !NF { blanks = blanks "\n" }' "$source_dir/CHANGELOG.md" >"$notes"
+if ! grep -q "^## \[$version\] - [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]$" "$source_dir/CHANGELOG.md" ||
+  ! [ -s "$notes" ]; then
+  echo "dist: CHANGELOG.md has no dated section for $version (## [$version] - YYYY-MM-DD)" >&2
+  exit 1
+fi
+
+# ---- The programs --------------------------------------------------------------
+
+# Configures and packs the program alone for one toolchain file (none: this
+# machine), with warnings as errors, in its own fresh folder; prints the
+# package's path.
+build_package() {
+  local build=$work/$1 toolchain=$2
+  local options=(-S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_TESTING=OFF -DKWADRATOWA_WERROR=ON)
+  [ -z "$toolchain" ] || options+=("--toolchain=$source_dir/cmake/toolchains/$toolchain.cmake")
+  if ! {
+    cmake "${options[@]}" && cmake --build "$build" --target package
+  } >"$build.log" 2>&1; then
+    cat "$build.log" >&2
+    echo "dist: the $1 build failed" >&2
+    exit 1
+  fi
+}
+
+for build in win64:x86_64-w64-mingw32 win32:i686-w64-mingw32; do
+  step "$name-${build%%:*}.zip"
+  build_package "${build%%:*}" "${build#*:}"
+  cp "$work/${build%%:*}/$name-${build%%:*}.zip" "$out/"
+done
+for build in amd64: arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf i386:i686-linux-gnu; do
+  arch=${build%%:*}
+  step "kwadratowa_${version}_$arch.deb"
+  build_package "$arch" "${build#*:}"
+  cp "$work/$arch/kwadratowa_${version}_$arch.deb" "$out/"
+done
+
+step "$name.html"
+build_package page wasm32-wasi
+cp "$work/page/$name.html" "$out/"
+
+# ---- Checksums -----------------------------------------------------------------
+
+step "SHA256SUMS"
+(cd "$out" && find . -maxdepth 1 -type f -printf '%f\n' | sort | xargs sha256sum) >"$work/SHA256SUMS"
+mv "$work/SHA256SUMS" "$out/SHA256SUMS"
+step "done: $out"
+ls -l "$out"

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks one Debian package of dist/ as a user of that computer gets it: its
+# name, version and architecture, lintian's verdict, the processor its
+# program is built for, and the program unpacked with dpkg-deb -x and run
+# (under qemu-user for another processor) on 1 -3 2 and on committed cases
+# of the differential test, each report held against the one expected.
+#
+#   check_deb.sh DEB ARCH VERSION CASES [EMULATOR...]
+set -euo pipefail
+deb=$1 arch=$2 version=$3 cases=$4
+shift 4
+# shellcheck source=tests/packages/checks.sh
+source "$(dirname "$0")/../packages/checks.sh"
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/../../scripts/common.sh"
+name=$(basename "$deb")
+start_package_check "$deb"
+
+for field in Package:kwadratowa Version:"$version" Architecture:"$arch"; do
+  value=$(dpkg-deb --field "$deb" "${field%%:*}")
+  [ "$value" = "${field#*:}" ] || fail "$name: ${field%%:*} is '$value', not '${field#*:}'"
+done
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+  fail "lintian finds errors or warnings in $name: $(grep -v '^running with root' "$work/lintian")"
+
+dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/bin/kwadratowa
+# The processor, as the ELF header names it (armhf: the hard-float ABI).
+case $arch in
+  amd64) machine='Advanced Micro Devices X86-64' ;;
+  arm64) machine=AArch64 ;;
+  armhf) machine=ARM ;;
+  i386) machine='Intel 80386' ;;
+esac
+header=$(readelf -h "$program")
+grep -q "Machine: *$machine\$" <<<"$header" || fail "$name's program is for $(grep Machine <<<"$header")"
+[ "$arch" != armhf ] || grep -q 'hard-float ABI' <<<"$header" ||
+  fail "$name's program is not built for the hard-float ABI"
+
+status=0
+echo 1 -3 2 | "$@" "$program" >"$work/run" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "$name's kwadratowa exits with $status on 1 -3 2"
+report 1 -3 2 1 1 0 1 2 >"$work/expected"
+same_bytes "$name's kwadratowa's report on 1 -3 2" "$work/expected" "$work/run"
+
+# The first cases of the differential test's file, each a run: the report
+# of the eight numbers it gives, or the one line of "no zeros".
+count=0
+while IFS='|' read -r answers numbers; do
+  count=$((count + 1))
+  echo "$answers" | "$@" "$program" >"$work/run" 2>&1 || true
+  # shellcheck disable=SC2086 # the answers and the numbers are words
+  if [ "$numbers" = " no zeros" ]; then
+    grep -qx 'Delta mniejsza niz 0, brak miejsc zerowych' "$work/run" ||
+      fail "$name's kwadratowa on '${answers% }': no 'brak miejsc zerowych'"
+  elif ! report $numbers | cmp -s - "$work/run"; then
+    fail "$name's kwadratowa on '${answers% }' does not print '${numbers# }'"
+  fi
+done < <(grep -v '^#' "$cases" | head -100)
+[ "$count" -eq 100 ] || fail "only $count differential cases read from $cases"
+echo "$name: 1 -3 2 and $count differential cases"
+finish

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Checks one Windows .zip of dist/ as a Windows user gets it: the four files
+# of its folder, texts that name the release, the program a console program
+# of the right format with the release's version resource (check_pe.py),
+# and, given Wine, the program unpacked from the .zip run on 1 -3 2: the
+# report in CR LF, then the pause's prompt as cmd.exe prints it. Wine here
+# runs 64-bit programs only: the 32-bit .exe is checked without running.
+#
+#   check_zip.sh ZIP BITS VERSION [WINE]
+set -euo pipefail
+zip=$1 bits=$2 version=$3 wine=${4:-}
+# shellcheck source=tests/packages/checks.sh
+source "$(dirname "$0")/../packages/checks.sh"
+# shellcheck source=scripts/common.sh
+source "$(dirname "$0")/../../scripts/common.sh"
+name=$(basename "$zip")
+start_package_check "$zip"
+
+[ "$(unzip -Z1 "$zip" | LC_ALL=C sort | xargs)" = "CZYTAJ.txt LICENSE.txt README.txt kwadratowa.exe" ] ||
+  fail "$name holds $(unzip -Z1 "$zip" | xargs)"
+unzip -q "$zip" -d "$work/folder"
+for text in README.txt CZYTAJ.txt; do
+  grep -q "kwadratowa $version" "$work/folder/$text" || fail "$name's $text does not name kwadratowa $version"
+  grep -q "kwadratowa-$version-win$bits" "$work/folder/$text" ||
+    fail "$name's $text does not name its folder, kwadratowa-$version-win$bits"
+done
+/usr/bin/python3 "$(dirname "$0")/check_pe.py" "$work/folder/kwadratowa.exe" "$bits" "$version" ||
+  fail "$name's kwadratowa.exe is not the program it should be"
+
+if [ -n "$wine" ]; then
+  report 1 -3 2 1 1 0 1 2 | sed 's/$/\r/' >"$work/expected"
+  "$wine" cmd.exe /c pause </dev/null >>"$work/expected"
+  status=0
+  (cd "$work/folder" && echo 1 -3 2 | "$wine" kwadratowa.exe >"$work/run" 2>&1) || status=$?
+  [ "$status" -eq 0 ] || fail "$name's kwadratowa.exe exits with $status on 1 -3 2 under Wine"
+  same_bytes "$name's kwadratowa.exe's output on 1 -3 2 under Wine" "$work/expected" "$work/run"
+else
+  echo "$name: kwadratowa.exe not run (no Wine for $bits-bit programs here)"
+fi
+finish
