@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ googletest libgtest-dev libmpfr-dev
+  cmake g++ googletest libgtest-dev libmpfr-dev libfast-float-dev
   g++-aarch64-linux-gnu qemu-user
   clang libclang-rt-14-dev time
   clang-tidy clang-format cppcheck

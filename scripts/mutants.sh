@@ -67,8 +67,10 @@ no_change "leading zeros after the point no longer saturate" src/read_number.cpp
 # The printer and the exit status.
 fault "a NaN printed without its sign" src/console_output.cpp \
   'return std::signbit(value) ? "-nan" : "nan";' 'return "nan";'
-fault "a range error of the conversion ignored" src/decimal_to_double.cpp \
-  'if (result.ec != std::errc{}) {' 'if (result.ec == std::errc::invalid_argument) {'
+fault "a number too large read as infinity" src/decimal_to_double.cpp \
+  'if (std::isinf(converted) || converted == 0) {' 'if (converted == 0) {'
+fault "a number that rounds to zero read as zero" src/decimal_to_double.cpp \
+  'if (std::isinf(converted) || converted == 0) {' 'if (std::isinf(converted)) {'
 fault "seven significant digits instead of six" src/console_output.cpp \
   'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
 fault "a failed write not recorded" src/console_output.cpp \
