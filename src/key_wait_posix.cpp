@@ -281,7 +281,7 @@ int wait_for_byte(const Signals& signals, const timespec* limit) {
 // terminal sends a key's bytes in one write; the wait only covers a link that
 // splits them.
 int next_byte_of_key(const Signals& signals) {
-  constexpr timespec kRestOfKeyWait = {0, 100'000'000};  // a tenth of a second
+  constexpr timespec kRestOfKeyWait = {0, 250'000'000};  // a quarter of a second
   unsigned char byte = 0;
   if (wait_for_byte(signals, &kRestOfKeyWait) != 1 || read(STDIN_FILENO, &byte, 1) != 1) {
     return -1;

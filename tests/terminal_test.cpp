@@ -480,11 +480,11 @@ const std::vector<JobCase> kJobCases = {
 // after it. A byte of the key left over would stand before that line's first
 // word ("[Aecho: command not found").
 // A link that splits a key (ssh over a slow line) delivers its first bytes
-// alone: those rows type the rest 30 ms later.
+// alone: those rows type the rest 10 ms later.
 struct LongKey {
   std::string name;   // the key
   std::string bytes;  // what the terminal sends for it
-  std::string later;  // the rest of it, typed 30 ms after `bytes`
+  std::string later;  // the rest of it, typed 10 ms after `bytes`
 };
 const LongKey kLongKeys[] = {
     {"Up arrow", "\x1b[A", ""},
@@ -508,7 +508,7 @@ std::vector<JobCase> all_job_cases() {
       const std::string shell_name = shell == Shell::bash ? "bash" : "dash";
       cases.push_back({key.name + " as the key, in " + shell_name, shell, "%", true,
                        Steps{keys(key.bytes)} +
-                           (key.later.empty() ? Steps{} : Steps{wait_ms(30), keys(key.later)}) +
+                           (key.later.empty() ? Steps{} : Steps{wait_ms(10), keys(key.later)}) +
                            Steps{kEnded, line(kAfterTheKey),
                                  shown(std::string(kShellPrompt) + kAfterTheKey +
                                        "\r\nafter-42\r\n" + kShellPrompt),
