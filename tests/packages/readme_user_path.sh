@@ -49,7 +49,7 @@ build=$(readme_command '^cmake --preset program ')
 install=$(readme_command '^sudo cmake --install ')
 package=$(readme_command '--target package$' windows)
 apt_install=$(readme_command '^sudo apt install ')
-uninstall=$(readme_command 'uninstall')
+uninstall=$(readme_command '^sudo cmake -P .*uninstall')
 apt_remove=$(readme_command '^sudo apt remove ')
 
 # A fresh copy of the source tree, as a user's clone; `sudo` as root is the
