@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ googletest libgtest-dev libmpfr-dev
+  cmake g++ googletest libgtest-dev libmpfr-dev libfast-float-dev
   g++-aarch64-linux-gnu qemu-user
   clang libclang-rt-14-dev time
   clang-tidy clang-format cppcheck
@@ -33,7 +33,7 @@ packages+=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14
 packages+=(binaryen nodejs chromium chromium-driver python3-selenium firefox-esr)
 
 if [ "${1:-}" = native ]; then
-  packages=(cmake g++ googletest libgtest-dev libmpfr-dev time zip lintian mandoc groff man-db
+  packages=(cmake g++ googletest libgtest-dev libmpfr-dev libfast-float-dev time zip lintian mandoc groff man-db
     locales unzip git)
 fi
 

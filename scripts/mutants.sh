@@ -67,8 +67,10 @@ no_change "leading zeros after the point no longer saturate" src/read_number.cpp
 # The printer and the exit status.
 fault "a NaN printed without its sign" src/console_output.cpp \
   'return std::signbit(value) ? "-nan" : "nan";' 'return "nan";'
-fault "a range error of the conversion ignored" src/decimal_to_double.cpp \
-  'if (result.ec != std::errc{}) {' 'if (result.ec == std::errc::invalid_argument) {'
+fault "a number too large read as infinity" src/decimal_to_double.cpp \
+  'if (std::isinf(converted) || converted == 0) {' 'if (converted == 0) {'
+fault "a number that rounds to zero read as zero" src/decimal_to_double.cpp \
+  'if (std::isinf(converted) || converted == 0) {' 'if (std::isinf(converted)) {'
 fault "seven significant digits instead of six" src/console_output.cpp \
   'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
 fault "a failed write not recorded" src/console_output.cpp \
@@ -159,6 +161,13 @@ fault "the terminal restored from the background" src/key_wait_posix.cpp \
 no_change "no isatty() before the pause" src/key_wait_posix.cpp \
   $'if (isatty(STDIN_FILENO) == 0) {\n    return;' $'if (false) {\n    return;' \
   "tcgetattr() in set_key_mode() fails on anything but a terminal too, and the pause then ends"
+fault "the rest of an escape sequence left for the shell" src/key_wait_posix.cpp \
+  'if (count == 1 && first == 0x1b) {' 'if (count == 1 && first == 0x1b && false) {'
+fault "the rest of a UTF-8 character left for the shell" src/key_wait_posix.cpp \
+  $'  } else if (count == 1) {\n    take_rest_of_character(signals, first);' \
+  $'  } else if (false) {\n    take_rest_of_character(signals, first);'
+fault "what was typed with the key left for the shell" src/key_wait_posix.cpp \
+  'tcflush(STDIN_FILENO, TCIFLUSH);' 'static_cast<void>(TCIFLUSH);'
 fault "no newline after the key" src/key_wait_posix.cpp \
   $'  write_text(output, "\\n");  // the next line' $'  static_cast<void>(0);  // the next line'
 

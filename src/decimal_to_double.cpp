@@ -1,53 +1,28 @@
 #include "decimal_to_double.hpp"
 
-// The conversion the C++ library offers, chosen at configure time by what it
-// compiles (src/CMakeLists.txt): std::from_chars for double where the library
-// has it, else strtod_l with a "C" locale (libc++ 14 has no such overload).
-// Both round to nearest and take no notice of the process's locale.
+#include <cmath>
+#include <system_error>
 
-#if KWADRATOWA_HAVE_FROM_CHARS_DOUBLE
-
-#include <charconv>
+// fast_float (Debian's libfast-float-dev), the exact conversion libstdc++'s
+// own from_chars is built on. Header-only, so every build, WebAssembly and
+// Windows included, rounds with the same code and not with its C library's
+// strtod, some of which (wasi-libc's, musl's) misround numbers written out in
+// full next to the halfway points between subnormals. It always rounds to
+// nearest, ties to even, and never looks at the process's locale.
+#include <fast_float/fast_float.h>
 
 namespace kwadratowa {
 
 bool decimal_to_double(const char* text, const char* end, double& value) {
   double converted = 0;
-  const auto result = std::from_chars(text, end, converted);
+  const auto result = fast_float::from_chars(text, end, converted);
   if (result.ec != std::errc{}) {
     return false;
   }
-  value = converted;
-  return true;
-}
-
-}  // namespace kwadratowa
-
-#else
-
-#include <locale.h>  // NOLINT(modernize-deprecated-headers): newlocale is POSIX, not in <clocale>
-
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#if __has_include(<xlocale.h>)
-#include <xlocale.h>  // strtod_l on the BSDs and macOS
-#endif
-
-namespace kwadratowa {
-
-bool decimal_to_double(const char* text, const char* /*end*/, double& value) {
-  // Made once and kept for the whole run; it fails only without memory.
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  if (c_locale == static_cast<locale_t>(nullptr)) {
-    return false;
-  }
-  errno = 0;
-  const double converted = strtod_l(text, nullptr, c_locale);
-  // ERANGE comes with an infinity on overflow and a zero on underflow, the
-  // two cases from_chars refuses; some C libraries (glibc) also set it for a
-  // subnormal result, which is in range and kept.
-  if (errno == ERANGE && (std::isinf(converted) || converted == 0)) {
+  // This version reports no range error: a value too large comes back as an
+  // infinity, and one that rounds to zero as a zero, although the text has a
+  // non-zero digit. Both are out of range.
+  if (std::isinf(converted) || converted == 0) {
     return false;
   }
   value = converted;
@@ -55,5 +30,3 @@ bool decimal_to_double(const char* text, const char* /*end*/, double& value) {
 }
 
 }  // namespace kwadratowa
-
-#endif

@@ -31,7 +31,10 @@ namespace {
 // Left out: SIGKILL and SIGSTOP, which cannot be caught; SIGPIPE and SIGXFSZ,
 // which the run ignores from its start. SIGPOLL is Linux's SIGIO; the BSDs'
 // SIGIO is ignored by default and has no SIGPOLL name. The real-time signals
-// end the process too (see is_ending_signal).
+// end the process too (see is_ending_signal). Not covered: glibc keeps
+// signals 32 and 33 for itself, below its SIGRTMIN, and its sigaction()
+// refuses them; sent with kill, they end the run with the terminal still in
+// the pause's mode (the manual page says so).
 constexpr int kEndingSignals[] = {
     SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
     SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
@@ -89,6 +92,16 @@ void restore_terminal() {
   if (key_mode_set != 0 && in_foreground() &&
       tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings) == 0) {
     key_mode_set = 0;
+  }
+}
+
+// Drops whatever was typed after the key, which is not meant for the shell
+// either. TCSANOW in restore_terminal() and TCIFLUSH here, rather than one
+// TCSAFLUSH: that would first wait for the output to drain, which a Ctrl-S
+// holds up for as long as the user likes.
+void discard_typed_ahead() {
+  if (in_foreground()) {
+    tcflush(STDIN_FILENO, TCIFLUSH);
   }
 }
 
@@ -239,32 +252,118 @@ bool stop_the_run(const Signals& signals) {
   return true;
 }
 
-// Waits until standard input has a byte or a signal comes. The pause's
-// signals are let in only inside pselect(), so that one that came after the
-// loop last looked still wakes it. Returns true when the wait is over: a key
-// was read, or standard input ended or failed; false when a signal came.
-bool read_key(const Signals& signals) {
+// Waits until standard input has a byte or a signal comes, at most `limit`
+// (none: for ever). The pause's signals are let in only inside pselect(), so
+// that one that came after the loop last looked still wakes it. Returns 1
+// when a byte is there, 0 when the limit passed, -1 when a signal came and
+// -2 when the wait failed.
+int wait_for_byte(const Signals& signals, const timespec* limit) {
   sigprocmask(SIG_BLOCK, &signals.caught, nullptr);
   const bool signal_came =
       std::any_of(std::begin(arrived), std::end(arrived), [](int came) { return came != 0; });
-  int ready = 0;
+  int ready = -1;
+  int wait_error = EINTR;
   if (!signal_came) {
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(STDIN_FILENO, &readable);
-    ready = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, nullptr, &signals.old_mask);
+    ready = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr, limit, &signals.old_mask);
+    wait_error = errno;
   }
-  const int wait_error = errno;
   sigprocmask(SIG_SETMASK, &signals.old_mask, nullptr);
-  if (signal_came || (ready < 0 && wait_error == EINTR)) {
+  if (ready < 0) {
+    return wait_error == EINTR ? -1 : -2;
+  }
+  return ready > 0 ? 1 : 0;
+}
+
+// The next byte of a key already begun, or -1 when none follows at once. A
+// terminal sends a key's bytes in one write; the wait only covers a link that
+// splits them.
+int next_byte_of_key(const Signals& signals) {
+  constexpr timespec kRestOfKeyWait = {0, 250'000'000};  // a quarter of a second
+  unsigned char byte = 0;
+  if (wait_for_byte(signals, &kRestOfKeyWait) != 1 || read(STDIN_FILENO, &byte, 1) != 1) {
+    return -1;
+  }
+  return byte;
+}
+
+// How many bytes follow a UTF-8 character's first byte `lead`.
+int utf8_continuation_count(int lead) {
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    return 1;
+  }
+  if (lead >= 0xe0 && lead <= 0xef) {
+    return 2;
+  }
+  return lead >= 0xf0 && lead <= 0xf4 ? 3 : 0;
+}
+
+// Takes the rest of a UTF-8 character whose first byte was `lead`.
+void take_rest_of_character(const Signals& signals, int lead) {
+  for (int count = utf8_continuation_count(lead); count > 0; --count) {
+    const int byte = next_byte_of_key(signals);
+    if (byte < 0x80 || byte > 0xbf) {
+      return;
+    }
+  }
+}
+
+// Takes the rest of a control sequence after its ESC [: parameters and
+// intermediates, which lie below '@', then the final byte. The Linux
+// console's F1 to F5 have one more '[' (ESC [ [ A).
+void take_rest_of_control_sequence(const Signals& signals) {
+  constexpr int kLongestSequence = 32;  // no key sends more; a stream of junk is cut off
+  int byte = next_byte_of_key(signals);
+  if (byte == '[') {
+    byte = next_byte_of_key(signals);
+  }
+  for (int taken = 0; byte >= 0x20 && byte < 0x40 && taken < kLongestSequence; ++taken) {
+    byte = next_byte_of_key(signals);
+  }
+}
+
+// Takes the rest of a key that began with Escape, as terminals send them:
+// a control sequence (arrows, F5 and beyond), a single shift (ESC O and one
+// byte: F1 to F4 in xterm), or Alt with a key (ESC and that key's bytes).
+// Escape alone sends nothing more.
+void take_rest_of_escape(const Signals& signals) {
+  const int second = next_byte_of_key(signals);
+  if (second == '[') {
+    take_rest_of_control_sequence(signals);
+  } else if (second == 'O') {
+    next_byte_of_key(signals);
+  } else if (second == 0x1b) {
+    take_rest_of_escape(signals);  // Alt with a key that itself begins with Escape
+  } else if (second >= 0) {
+    take_rest_of_character(signals, second);
+  }
+}
+
+// Reads one key, whatever its length: one byte, a UTF-8 character, or an
+// escape sequence. Returns true when the wait is over: a key was read, or
+// standard input ended or failed; false when a signal came.
+bool read_key(const Signals& signals) {
+  const int ready = wait_for_byte(signals, nullptr);
+  if (ready == -1) {
     return false;
   }
-  if (ready < 0) {
+  if (ready != 1) {
     return true;
   }
   // In the background the kernel stops the read (SIGTTIN) until `fg`.
-  char key;
-  return read(STDIN_FILENO, &key, 1) >= 0 || errno != EINTR;
+  unsigned char first = 0;
+  const ssize_t count = read(STDIN_FILENO, &first, 1);
+  if (count < 0) {
+    return errno != EINTR;
+  }
+  if (count == 1 && first == 0x1b) {
+    take_rest_of_escape(signals);
+  } else if (count == 1) {
+    take_rest_of_character(signals, first);
+  }
+  return true;
 }
 
 // Writes what is due of the prompt; returns how much of it went out. A
@@ -331,6 +430,7 @@ void wait_for_key(Output& output) {
   if (const int signal_number = ending_signal(); signal_number != 0) {
     die_of(signal_number);
   }
+  discard_typed_ahead();
   if (prompted) {
     write_text(output, "\n");  // the next line of the screen is the shell's
   }

@@ -113,11 +113,18 @@ void start_as_session_leader(TerminalRun& run, const std::vector<std::string>& c
   start(run, command, {}, {}, true);
 }
 
+WaitLimits& wait_limits() {
+  static WaitLimits limits;
+  return limits;
+}
+
 bool wait_until_shown(TerminalRun& run, const std::function<bool(const std::string&)>& shown) {
-  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  const auto start = std::chrono::steady_clock::now();
+  auto last_news = start;
   while (!shown(run.screen)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    read_screen(run, 100);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start > wait_limits().total || now - last_news > wait_limits().quiet) return false;
+    if (read_screen(run, 100)) last_news = std::chrono::steady_clock::now();
   }
   return true;
 }
@@ -129,6 +136,10 @@ bool wait_for_screen(TerminalRun& run, const std::string& text) {
 
 void type(const TerminalRun& run, const std::string& keys) {
   ASSERT_EQ(write(run.user_side, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  return eventually(condition, wait_limits().total);
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::steady_clock::duration limit) {
@@ -170,7 +181,7 @@ bool still_running(TerminalRun& run) {
 }
 
 int finish(TerminalRun& run) {
-  if (!eventually([&] { return !still_running(run); }, kHangLimit)) {
+  if (!eventually([&] { return !still_running(run); })) {
     kill(run.program > 0 ? -run.program : run.shell, SIGKILL);
     waitpid(run.shell, nullptr, 0);
     run.ended = true;

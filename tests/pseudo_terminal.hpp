@@ -46,8 +46,19 @@ void start_on_terminal(TerminalRun& run, const std::vector<std::string>& command
 // stand-in shell, outside that session, only waits for it.
 void start_as_session_leader(TerminalRun& run, const std::vector<std::string>& command);
 
+// How long the waits below last before they count as a hang: `total` in
+// all, and `quiet` with nothing new on the screen. The hang limit for both
+// unless a suite sets shorter ones, as the native terminal tests do: there a
+// screen that stays still for seconds will stay so, and a changed text then
+// fails each test in seconds rather than minutes.
+struct WaitLimits {
+  std::chrono::steady_clock::duration total = kHangLimit;
+  std::chrono::steady_clock::duration quiet = kHangLimit;
+};
+WaitLimits& wait_limits();
+
 // Reads the screen until `shown` holds for it; false if it never does within
-// the hang limit.
+// the wait limits.
 bool wait_until_shown(TerminalRun& run, const std::function<bool(const std::string&)>& shown);
 
 // Reads the screen until `text` has appeared on it; false if it never does.
@@ -55,9 +66,10 @@ bool wait_for_screen(TerminalRun& run, const std::string& text);
 
 void type(const TerminalRun& run, const std::string& keys);
 
-// Whether `condition` comes true within `limit`, checked every 10 ms.
-bool eventually(const std::function<bool()>& condition,
-                std::chrono::steady_clock::duration limit = kHangLimit);
+// Whether `condition` comes true within `limit` (the total wait limit when
+// none is given), checked every 10 ms.
+bool eventually(const std::function<bool()>& condition);
+bool eventually(const std::function<bool()>& condition, std::chrono::steady_clock::duration limit);
 
 termios settings_of(const TerminalRun& run);
 
@@ -73,7 +85,7 @@ bool still_running(TerminalRun& run);
 
 // Waits for the end and returns the program's exit status as the stand-in
 // shell saw it: 128 + signal when a signal ended it. A program still running
-// after the hang limit is killed, and -1 returned.
+// after the total wait limit is killed, and -1 returned.
 int finish(TerminalRun& run);
 
 // `text` as a POSIX terminal shows it: each newline goes out as CR LF.

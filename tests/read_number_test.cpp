@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,11 @@
 #if !defined(_WIN32) && !defined(__wasi__)
 #include <fcntl.h>
 #include <unistd.h>
+#endif
+
+#if KWADRATOWA_TEST_HAS_MPFR
+#include <gmp.h>
+#include <mpfr.h>
 #endif
 
 #include "bits.hpp"
@@ -230,6 +237,151 @@ TEST(ReadNumber, MatchesPublicDecimalToDoubleVectors) {
   }
   EXPECT_GT(checked, 10000);
 }
+
+// ---- Conversion: around the halfway points between subnormals ---------------
+
+// Some C libraries' strtod (wasi-libc's among them) misround these: numbers
+// written out in full at, just above and just below the points halfway
+// between two subnormal doubles, of either sign. Every build holds its reader
+// against the table in tests/data/subnormal-midpoints.txt, whose expected
+// values MPFR gives (SubnormalMidpointsAreMpfrsOwn below, in native builds).
+
+const char kMidpointsPath[] = KWADRATOWA_TEST_DATA_DIR "/subnormal-midpoints.txt";
+
+// One row of the table: the text as typed and what reading it must give.
+struct MidpointRow {
+  std::string typed;   // the number, every digit written out
+  bool read;           // false: it rounds to zero, out of range
+  std::uint64_t bits;  // the double it gives
+};
+
+std::vector<MidpointRow> committed_midpoint_rows(std::string& whole_file) {
+  std::ifstream file(kMidpointsPath);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  whole_file = contents.str();
+  std::vector<MidpointRow> rows;
+  std::istringstream lines(whole_file);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    std::istringstream words(line);
+    std::string expected, typed;
+    words >> expected >> typed;
+    const bool read = expected != "zero";
+    rows.push_back({typed, read, read ? std::stoull(expected, nullptr, 16) : 0});
+  }
+  return rows;
+}
+
+TEST(ReadNumber, RoundsEveryFormAroundTheSubnormalMidpoints) {
+  std::string whole_file;
+  const std::vector<MidpointRow> rows = committed_midpoint_rows(whole_file);
+  ASSERT_GE(rows.size(), 100U) << "cannot read " << kMidpointsPath;
+  for (const MidpointRow& row : rows) {
+    const ReadOutcome outcome = read_once(row.typed + "\n");
+    EXPECT_EQ(outcome.read, row.read) << "typed: " << printable(row.typed, 60) << "..."
+                                      << row.typed.substr(row.typed.size() - 12);
+    if (outcome.read && row.read) {
+      EXPECT_EQ(bits_of(outcome.value), row.bits) << "typed: " << printable(row.typed, 60) << "..."
+                                                  << row.typed.substr(row.typed.size() - 12);
+    }
+    EXPECT_EQ(outcome.left, "\n") << "typed: " << printable(row.typed, 60);
+  }
+}
+
+#if KWADRATOWA_TEST_HAS_MPFR
+// The table made anew: the texts from exact integer arithmetic (GMP), the
+// expected doubles from MPFR rounding the same texts to 53 bits with the
+// double's subnormal range. KWADRATOWA_REWRITE_SUBNORMAL_MIDPOINTS=1 writes it
+// into the file instead of comparing.
+std::string midpoint_table_from_mpfr() {
+  std::string table =
+      "# Numbers around the points halfway between two subnormal doubles, for\n"
+      "# ReadNumber.RoundsEveryFormAroundTheSubnormalMidpoints. Each line: the\n"
+      "# double the text rounds to (its bits in hex, or \"zero\": out of range),\n"
+      "# then the text. Made by MPFR; rewritten by:\n"
+      "# KWADRATOWA_REWRITE_SUBNORMAL_MIDPOINTS=1 ctest --preset release -R Midpoints\n";
+  // The midpoints (2k + 1) * 2^-1075, between k and k + 1 times the smallest
+  // subnormal: from zero upwards, both parities, and up to the smallest
+  // normal double.
+  const std::vector<std::string> steps = {
+      "0", "1", "2", "3", "1000", "2251799813685248", "4503599627370494", "4503599627370495"};
+  mpz_t integer;
+  mpz_init(integer);
+  mpfr_t value;
+  mpfr_init2(value, 53);
+  const mpfr_exp_t old_emin = mpfr_get_emin();
+  const mpfr_exp_t old_emax = mpfr_get_emax();
+  for (const std::string& step : steps) {
+    // (2k + 1) * 5^1075: the midpoint's digits, to be read times 10^-1075.
+    mpz_set_str(integer, step.c_str(), 10);
+    mpz_mul_ui(integer, integer, 2);
+    mpz_add_ui(integer, integer, 1);
+    mpz_t five_power;
+    mpz_init(five_power);
+    mpz_ui_pow_ui(five_power, 5, 1075);
+    mpz_mul(integer, integer, five_power);
+    mpz_clear(five_power);
+    std::vector<char> buffer(mpz_sizeinbase(integer, 10) + 2);
+    const std::string digits = mpz_get_str(buffer.data(), 10, integer);
+    // The last digit is a 5: one below it, then nines, stays just under.
+    const std::string below = digits.substr(0, digits.size() - 1) + "4";
+    const long exponent = static_cast<long>(digits.size()) - 1 - 1075;
+    auto scientific = [&](const std::string& significand) {
+      return significand.substr(0, 1) + "." + significand.substr(1) + "E" +
+             std::to_string(exponent);
+    };
+    auto positional = [&](const std::string& significand) {
+      return "0." + std::string(1075 - digits.size(), '0') + significand;
+    };
+    const std::vector<std::string> forms = {
+        scientific(digits),                                // the midpoint itself
+        scientific(digits + "1"),                          // a little above
+        scientific(below + "9"),                           // a little below
+        positional(digits),                                // the same, without an exponent
+        positional(digits + "1"),                          //
+        positional(below + "9"),                           //
+        scientific(digits + std::string(100, '0') + "1"),  // above, past the reader's budget
+        scientific(below + std::string(100, '9')),         // below, past the budget
+    };
+    for (const std::string& form : forms) {
+      for (const char* sign : {"", "-"}) {
+        const std::string typed = sign + form;
+        mpfr_set_emin(-1073);
+        mpfr_set_emax(1024);
+        int inexact = mpfr_strtofr(value, typed.c_str(), nullptr, 10, MPFR_RNDN);
+        inexact = mpfr_subnormalize(value, inexact, MPFR_RNDN);
+        const double rounded = mpfr_get_d(value, MPFR_RNDN);
+        mpfr_set_emin(old_emin);
+        mpfr_set_emax(old_emax);
+        char expected[20];
+        std::snprintf(expected, sizeof expected, "%016llx",
+                      static_cast<unsigned long long>(bits_of(rounded)));
+        table += (rounded == 0 ? std::string("zero") : std::string(expected)) + " " + typed + "\n";
+      }
+    }
+  }
+  mpfr_clear(value);
+  mpz_clear(integer);
+  return table;
+}
+
+TEST(ReadNumber, SubnormalMidpointsAreMpfrsOwn) {
+  const std::string made = midpoint_table_from_mpfr();
+  const char* rewrite = std::getenv("KWADRATOWA_REWRITE_SUBNORMAL_MIDPOINTS");
+  if (rewrite != nullptr && std::string(rewrite) == "1") {
+    std::ofstream(kMidpointsPath, std::ios::binary) << made;
+  }
+  std::string committed;
+  committed_midpoint_rows(committed);
+  EXPECT_TRUE(committed == made) << kMidpointsPath
+                                 << " is not what MPFR makes: rewrite it with "
+                                    "KWADRATOWA_REWRITE_SUBNORMAL_MIDPOINTS=1";
+}
+#endif
 
 // WASI has no pipe().
 #if !defined(_WIN32) && !defined(__wasi__)

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -39,7 +40,22 @@ char state_of(pid_t pid) {
                                                                           : line[after_name + 2];
 }
 
-TEST(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
+// Whether the program runs behind an emulator (qemu-user).
+bool emulated() { return program_command().size() > 1; }
+
+// Natively a run takes milliseconds: a wait that sees nothing new for three
+// seconds, or lasts ten, has failed. An emulator keeps the hang limit.
+void set_wait_limits() {
+  wait_limits() =
+      emulated() ? WaitLimits{} : WaitLimits{std::chrono::seconds(10), std::chrono::seconds(3)};
+}
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override { set_wait_limits(); }
+};
+
+TEST_F(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
   // A PAUSE program wherever a lookup could find one: the pause must never run it.
   char directory[] = "/tmp/kwadratowa-pause-XXXXXX";
   ASSERT_NE(mkdtemp(directory), nullptr);
@@ -82,7 +98,7 @@ TEST(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
   std::filesystem::remove_all(directory);
 }
 
-TEST(Terminal, AnswersOnOneLineAndDiscardsKeysTypedBeforeThePause) {
+TEST_F(Terminal, AnswersOnOneLineAndDiscardsKeysTypedBeforeThePause) {
   TerminalRun run;
   start_on_terminal(run, program_command());
   ASSERT_GT(run.program, 0);
@@ -127,7 +143,7 @@ void bring_to_pause(TerminalRun& run, std::size_t from, const std::string& name)
 
 // A signal that ends the program during the pause leaves the terminal as it
 // was, and the program still dies of that signal.
-TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
+TEST_F(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
   struct SignalCase {
     int signal_number;  // the signal that ends the program
     std::string keys;   // typed to raise it; empty: sent with kill()
@@ -147,8 +163,7 @@ TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
   // qemu-user keeps the host's last two real-time signals for itself and can
   // deliver neither of the program's last two: under it the last one tried
   // is the highest it can carry.
-  const bool emulated = program_command().size() > 1;
-  cases.push_back({emulated ? SIGRTMAX - 2 : SIGRTMAX, ""});
+  cases.push_back({emulated() ? SIGRTMAX - 2 : SIGRTMAX, ""});
   for (const SignalCase& test : cases) {
     const std::string name = std::string(strsignal(test.signal_number)) + " (" +
                              std::to_string(test.signal_number) + ")" +
@@ -171,7 +186,7 @@ TEST(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
 // A signal that the program was started with ignored, as a shell starts a
 // command under `trap '' INT` or in the background, stays ignored during the
 // pause: Ctrl-C does not end it.
-TEST(Terminal, LeavesAnIgnoredSignalIgnoredDuringThePause) {
+TEST_F(Terminal, LeavesAnIgnoredSignalIgnoredDuringThePause) {
   std::vector<std::string> command = {"/bin/sh", "-c", "trap '' INT; exec \"$0\" \"$@\""};
   for (const std::string& word : program_command()) command.push_back(word);
   TerminalRun run;
@@ -187,7 +202,7 @@ TEST(Terminal, LeavesAnIgnoredSignalIgnoredDuringThePause) {
 
 // Ctrl-Z stops the program with the terminal as it was; once continued, the
 // pause waits again in key mode.
-TEST(Terminal, StopsWithTheTerminalRestoredAndWaitsAgainWhenContinued) {
+TEST_F(Terminal, StopsWithTheTerminalRestoredAndWaitsAgainWhenContinued) {
   TerminalRun run;
   start_on_terminal(run, program_command());
   ASSERT_GT(run.program, 0);
@@ -279,6 +294,8 @@ struct Step {
   enum Kind {
     keys,      // type `text`
     line,      // once the shell shows its prompt, type `text` and a newline
+    prompt,    // the shell shows its prompt again
+    wait,      // let `count` milliseconds pass
     send,      // send `signal_number` to the program `count` times, as kill(1) from elsewhere
     shown,     // `text` appears on the screen
     asleep,    // the program has woken since the last thing the user did, and waits again
@@ -301,6 +318,8 @@ const Step kStopped{Step::stopped, ""};
 const Step kEnded{Step::ended, ""};
 const Step kKeyMode{Step::key_mode, ""};
 const Step kShells{Step::shells, ""};
+const Step kPrompt{Step::prompt, ""};
+Step wait_ms(int milliseconds) { return {Step::wait, "", 0, milliseconds}; }
 
 using Steps = std::vector<Step>;
 
@@ -366,13 +385,14 @@ const std::vector<JobCase> kJobCases = {
          kKilled,
      128 + SIGTERM, 0},
     // The prompt's second write held by Ctrl-S: a kill still ends the run,
-    // before Ctrl-Q lets anything out.
+    // before Ctrl-Q lets anything out. Ctrl-S waits for the shell's prompt,
+    // which it would otherwise hold back.
     {"Ctrl-Z, Ctrl-S, fg, then kill from elsewhere",
      Shell::bash,
      "%",
      true,
-     {keys(kCtrlZ), kStopped, shown("Stopped"), keys("\x13"), line("fg >/dev/null"), kAsleep,
-      send(SIGTERM), kEnded, keys("\x11"), line(kEchoStatus)},
+     {keys(kCtrlZ), kStopped, shown("Stopped"), kPrompt, keys("\x13"), line("fg >/dev/null"),
+      kAsleep, send(SIGTERM), kEnded, keys("\x11"), line(kEchoStatus)},
      128 + SIGTERM,
      1},
     // No stop, no prompt again.
@@ -455,6 +475,53 @@ const std::vector<JobCase> kJobCases = {
      0},
 };
 
+// Keys that send more than one byte, pressed at the pause: the pause takes
+// the whole key, and the shell's next command line is exactly what is typed
+// after it. A byte of the key left over would stand before that line's first
+// word ("[Aecho: command not found").
+// A link that splits a key (ssh over a slow line) delivers its first bytes
+// alone: those rows type the rest 10 ms later.
+struct LongKey {
+  std::string name;   // the key
+  std::string bytes;  // what the terminal sends for it
+  std::string later;  // the rest of it, typed 10 ms after `bytes`
+};
+const LongKey kLongKeys[] = {
+    {"Up arrow", "\x1b[A", ""},
+    {"a with ogonek", "\xc4\x85", ""},  // ą in UTF-8
+    {"l with stroke", "\xc5\x82", ""},  // ł
+    {"F1", "\x1bOP", ""},
+    {"F5", "\x1b[15~", ""},
+    {"Alt-x", "\x1bx", ""},
+    {"Up arrow split after Escape", "\x1b", "[A"},
+    {"a with ogonek split in two", "\xc4", "\x85"},
+    // What is typed with the key goes nowhere either, as on the web page.
+    {"k with more typed at once", "kjunk", ""},
+};
+
+const std::string kAfterTheKey = "echo after-$((6 * 7))";
+
+std::vector<JobCase> all_job_cases() {
+  std::vector<JobCase> cases = kJobCases;
+  for (const Shell shell : {Shell::bash, Shell::dash}) {
+    for (const LongKey& key : kLongKeys) {
+      const std::string shell_name = shell == Shell::bash ? "bash" : "dash";
+      cases.push_back({key.name + " as the key, in " + shell_name, shell, "%", true,
+                       Steps{keys(key.bytes)} +
+                           (key.later.empty() ? Steps{} : Steps{wait_ms(10), keys(key.later)}) +
+                           Steps{kEnded, line(kAfterTheKey),
+                                 shown(std::string(kShellPrompt) + kAfterTheKey +
+                                       "\r\nafter-42\r\n" + kShellPrompt),
+                                 line(kEchoStatus)},
+                       0, 1});
+    }
+  }
+  return cases;
+}
+
+// What GoogleTest prints of a row: its name.
+void PrintTo(const JobCase& test, std::ostream* out) { *out << test.name; }
+
 std::size_t count_of(const std::string& text, const std::string& screen, std::size_t from) {
   std::size_t count = 0;
   for (std::size_t at = screen.find(text, from); at != std::string::npos;
@@ -477,7 +544,11 @@ void run_job_case(const JobCase& test) {
     start_shell(run, test.shell);
   }
   ASSERT_GT(run.program, 0) << name;
-  const auto tail = [&] { return printable(run.screen.substr(std::min(from, run.screen.size()))); };
+  // The row's part of the screen, its last 400 bytes where it is longer.
+  const auto tail = [&] {
+    const std::size_t start = std::max(from, run.screen.size() > 400 ? run.screen.size() - 400 : 0);
+    return printable(run.screen.substr(std::min(start, run.screen.size())), 400);
+  };
   const auto at_shell_prompt = [](const std::string& screen) {
     return screen.size() >= std::strlen(kShellPrompt) &&
            screen.compare(screen.size() - std::strlen(kShellPrompt), std::string::npos,
@@ -526,6 +597,18 @@ void run_job_case(const JobCase& test) {
         }
         switches = switches_of(program);
         type(run, step.kind == Step::line ? step.text + "\n" : step.text);
+        break;
+      case Step::prompt:
+        ASSERT_TRUE(wait_until_shown(run,
+                                     [&](const std::string& screen) {
+                                       return screen.find(kShellPrompt,
+                                                          std::min(line_typed_at, screen.size())) !=
+                                              std::string::npos;
+                                     }))
+            << what << ": no shell prompt" << tail();
+        break;
+      case Step::wait:
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.count));
         break;
       case Step::send:
         switches = switches_of(program);
@@ -589,21 +672,41 @@ void run_job_case(const JobCase& test) {
   if (program > 0 && kill(program, 0) == 0 && state_of(program) != 'Z') kill(program, SIGKILL);
 }
 
-TEST(Terminal, FollowsJobControlAtThePause) {
+// Each row of the table is a test of its own, named after it.
+class JobControl : public ::testing::TestWithParam<JobCase> {
+ protected:
+  void SetUp() override { set_wait_limits(); }
+};
+
+TEST_P(JobControl, AtThePause) {
   // Under qemu-user these rows would test the emulator. It ends an emulated
   // program sent SIGILL with kill itself ("qemu: uncaught target signal 4"),
   // without running the program's handler; and it takes SIGSEGV and SIGBUS
   // for its own faults too: sent with kill while the machine was loaded, a
   // SIGSEGV once left the emulated program asleep. The native builds run all
   // six fault rows.
-  const bool emulated = program_command().size() > 1;
-  for (const JobCase& test : kJobCases) {
-    if (emulated && (test.name == "SIGILL" || test.name == "SIGSEGV" || test.name == "SIGBUS")) {
-      continue;
-    }
-    run_job_case(test);
+  const JobCase& test = GetParam();
+  if (emulated() && (test.name == "SIGILL" || test.name == "SIGSEGV" || test.name == "SIGBUS")) {
+    GTEST_SKIP() << test.name << " is the emulator's own under qemu-user";
   }
+  run_job_case(test);
 }
+
+// "Ctrl-Z, bg, then kill %1" -> "Ctrl_Z_bg_then_kill_1".
+std::string test_name_of(const ::testing::TestParamInfo<JobCase>& info) {
+  std::string name;
+  for (const char ch : info.param.name) {
+    if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
+      name += ch;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, JobControl, ::testing::ValuesIn(all_job_cases()), test_name_of);
 
 }  // namespace
 }  // namespace kwadratowa::testing

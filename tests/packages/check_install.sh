@@ -56,10 +56,16 @@ fi
 
 # ---- Uninstall ---------------------------------------------------------------
 
-# What the install listed, and a file of someone else's beside it.
-(cd "$prefix" && find . -type f -printf '%P\n' | sort) >"$work/installed-names"
-sed "s|^|$prefix/|" "$work/installed-names" >"$work/expected-record"
-same_bytes "the record of installed files" "$work/expected-record" "$KWADRATOWA_INSTALL_RECORD"
+# What the install listed: its files, and the folders it created (the
+# prefix was not there), each with a closing slash. Then a file of someone
+# else's in one of those folders.
+{
+  (cd "$prefix" && find . -type f -printf '%P\n') | sed "s|^|$prefix/|"
+  (cd "$prefix" && find . -mindepth 1 -type d -printf '%P\n') | sed "s|^|$prefix/|; s|$|/|"
+  echo "$prefix/"
+} | LC_ALL=C sort >"$work/expected-record"
+LC_ALL=C sort "$KWADRATOWA_INSTALL_RECORD" >"$work/record"
+same_bytes "the record of installed files" "$work/expected-record" "$work/record"
 mkdir -p "$prefix/share/doc"
 echo "another program's" >"$prefix/share/doc/other.txt"
 
@@ -85,7 +91,35 @@ grep -q "Kept $prefix/$owned: a Debian package owns it" "$work/uninstall" ||
   fail "uninstall.cmake does not say why it kept $owned: $(cat "$work/uninstall")"
 [ ! -e "$prefix/share/doc/kwadratowa" ] || [ -f "$build_dir/src/kwadratowa.exe" ] ||
   fail "uninstall.cmake leaves the emptied share/doc/kwadratowa"
+# The folders it created go when empty; those that still hold a file stay.
+folders_left=$(cd "$prefix" && find . -mindepth 1 -type d -printf '%P\n' | sort | xargs)
+expected_folders=$(printf '%s\n' "$(dirname "$owned")" share share/doc | grep -v '^\.$' | sort | xargs)
+[ "$folders_left" = "$expected_folders" ] ||
+  fail "after uninstall.cmake the prefix has the folders: $folders_left (not only $expected_folders)"
 [ ! -e "$KWADRATOWA_INSTALL_RECORD" ] || fail "uninstall.cmake leaves its record behind"
+rm -f "$prefix/share/doc/other.txt" "$prefix/$owned"
+cmake -P "$build_dir/uninstall.cmake" >/dev/null 2>&1 || true
+
+# A record the installing user cannot write, as after `sudo cmake --install`
+# for an install as oneself: refused before anything is written, saying why.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  echo "$prefix/bin/kwadratowa" >"$KWADRATOWA_INSTALL_RECORD"
+  chmod 644 "$KWADRATOWA_INSTALL_RECORD"
+  user_prefix=$work/user-prefix
+  mkdir -p "$user_prefix"
+  chown 65534:65534 "$user_prefix"
+  chmod 755 "$work"
+  status=0
+  "${as_user[@]}" env HOME="$user_prefix" KWADRATOWA_INSTALL_RECORD="$KWADRATOWA_INSTALL_RECORD" \
+    cmake --install "$build_dir" --prefix "$user_prefix/.local" >"$work/refused" 2>&1 || status=$?
+  [ "$status" -ne 0 ] || fail "an install as another user with a record it cannot write succeeds"
+  grep -q 'Nothing installed: this install could not be recorded' "$work/refused" ||
+    fail "the refused install says: $(cat "$work/refused")"
+  [ -z "$(ls -A "$user_prefix")" ] ||
+    fail "the refused install wrote: $(ls -A "$user_prefix")"
+  rm -f "$KWADRATOWA_INSTALL_RECORD"
+fi
 cmake -P "$build_dir/uninstall.cmake" >"$work/uninstall" 2>&1 ||
   fail "a second uninstall.cmake fails: $(cat "$work/uninstall")"
 grep -q 'Nothing to uninstall' "$work/uninstall" ||

@@ -49,7 +49,7 @@ build=$(readme_command '^cmake --preset program ')
 install=$(readme_command '^sudo cmake --install ')
 package=$(readme_command '--target package$' windows)
 apt_install=$(readme_command '^sudo apt install ')
-uninstall=$(readme_command 'uninstall')
+uninstall=$(readme_command '^sudo cmake -P .*uninstall')
 apt_remove=$(readme_command '^sudo apt remove ')
 
 # A fresh copy of the source tree, as a user's clone; `sudo` as root is the
@@ -81,7 +81,8 @@ step() {
 # Leaves the machine as it was, whatever failed.
 cleanup() {
   apt-get remove -y kwadratowa >/dev/null 2>&1 || true
-  [ ! -f build/program/installed_files.txt ] || xargs rm -f <build/program/installed_files.txt
+  [ ! -f build/program/installed_files.txt ] ||
+    grep -v '/$' build/program/installed_files.txt | xargs rm -f
   rm -rf /usr/local/share/doc/kwadratowa
 }
 
@@ -89,7 +90,8 @@ source_install() {
   step "build and run" "$build" $'1 -3 2\n'
   grep -q '^x2: 2$' "$work/step" || fail "the README's build and run printed no report on 1 -3 2"
   step "install from source" "$install"
-  mapfile -t source_files <build/program/installed_files.txt
+  # The files; the folders the install created end with a slash.
+  mapfile -t source_files < <(grep -v '/$' build/program/installed_files.txt)
   [ "${#source_files[@]}" -eq 6 ] || fail "the install from source recorded ${#source_files[@]} files, not 6"
   local file
   for file in "${source_files[@]}"; do
