@@ -47,6 +47,8 @@ OTHER_QUOTES = {
     "1 -3 2", "delims=", "x1: x2: Delta", "Press any key to continue . . .",
     "Wyodrębnij wszystkie", "Więcej informacji", "Uruchom mimo to", "UTF-8 z BOM",
     "Aby kontynuować, naciśnij dowolny klawisz . . .", "Właściwości", "Szczegóły",
+    # characters and names the texts explain
+    "/", "|", "not a number", "nie-liczba", "no zeros",
 }
 
 PIPED_ANSWERS = ["1 -3 2\n", "1 2 1\n", "1 0 1\n"]
