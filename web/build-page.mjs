@@ -27,7 +27,7 @@ const withoutSourceMap = (text) => text.replace(/\n\/\/# sourceMappingURL=\S+\s*
 const scripts = [
   withoutSourceMap(read(join(xterm, 'lib/xterm.js'))),
   withoutSourceMap(read(join(fit, 'lib/addon-fit.js'))),
-  read(join(here, floor ? 'floor.js' : 'glue.js')),
+  ...(floor ? [read(join(here, 'floor.js'))] : [read(join(here, 'graph.js')), read(join(here, 'glue.js'))]),
 ];
 for (const script of scripts) {
   if (/<\/script/i.test(script)) throw new Error('a script holds "</script": it cannot be inlined');
