@@ -170,7 +170,9 @@ const KwadratowaGraph = (function () {
   // The window onto the plane: the marked points inside with a margin, the
   // x axis in it, the curve wide enough to show its bend.
   function view_for(f, points) {
-    const xs = points.map((p) => p.x);
+    // With the y intercept's mirror image across the vertex, x = -b/a, the
+    // parabola shows both of its arms.
+    const xs = points.map((p) => p.x).concat(f.a !== 0 && Number.isFinite(f.b / f.a) ? [-f.b / f.a] : []);
     let low = Math.min(...xs);
     let high = Math.max(...xs);
     let half = (high - low) / 2;
