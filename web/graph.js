@@ -24,7 +24,7 @@ const KwadratowaGraph = (function () {
   const SAMPLES = 240;
   const MARGIN = 0.15;  // of the span, around what must be seen
 
-  const figure = document.getElementById('graph');
+  const panel = document.getElementById('graph');  // a landmark: the figure or a placeholder
   const NO_ZEROS = '\nDelta mniejsza niz 0, brak miejsc zerowych\n';
   const REPORT = new RegExp(
     '\nWartosci wspolczynnikow:\na: (\\S+)\nb: (\\S+)\nc: (\\S+)\n\n' +
@@ -236,7 +236,7 @@ const KwadratowaGraph = (function () {
       const tick = element('g', { class: 'tick tick-x' });
       tick.append(element('line', { class: 'grid', x1: x, x2: x, y1: PLOT.top, y2: PLOT.bottom }));
       tick.append(element('line', { x1: x, x2: x, y1: round(y0 - 4), y2: round(y0 + 4) }));
-      if (value !== 0) {
+      if (value !== 0 && x < PLOT.right - 16) {  // clear of the axis's name
         tick.append(element('text', { x, y: round(xLabelAt), 'text-anchor': 'middle' },
           six_digits(value)));
       }
@@ -248,7 +248,7 @@ const KwadratowaGraph = (function () {
       const tick = element('g', { class: 'tick tick-y' });
       tick.append(element('line', { class: 'grid', x1: PLOT.left, x2: PLOT.right, y1: y, y2: y }));
       tick.append(element('line', { x1: round(x0 - 4), x2: round(x0 + 4), y1: y, y2: y }));
-      if (value !== 0) {
+      if (value !== 0 && y > PLOT.top + 18) {
         tick.append(element('text', { x: round(yLabelsLeft ? x0 - 7 : x0 + 7), y: round(y + 4),
           'text-anchor': yLabelsLeft ? 'end' : 'start' }, six_digits(value)));
       }
@@ -308,8 +308,10 @@ const KwadratowaGraph = (function () {
     for (const draw of svgChildren) draw(svg);
     const caption = document.createElement('figcaption');
     for (const note of notes) caption.append(Object.assign(document.createElement('p'), { textContent: note }));
-    figure.replaceChildren(svg, caption);
-    figure.dataset.state = drawnState;
+    const figure = document.createElement('figure');
+    figure.append(svg, caption);
+    panel.replaceChildren(figure);
+    panel.dataset.state = drawnState;
   }
 
   function draw(result) {
@@ -366,8 +368,8 @@ const KwadratowaGraph = (function () {
     drawn = false;
     const placeholder = Object.assign(document.createElement('p'), {
       className: 'placeholder', textContent: 'Tu pojawi się wykres funkcji, gdy program wypisze wyniki.' });
-    figure.replaceChildren(placeholder);
-    figure.dataset.state = 'empty';
+    panel.replaceChildren(placeholder);
+    panel.dataset.state = 'empty';
   }
 
   // What the program writes, as it writes it; the graph follows once the

@@ -50,11 +50,11 @@ NO_ZEROS = "Delta mniejsza niz 0, brak miejsc zerowych"
 # Everything the graph shows, in screen pixels: a point's place is its
 # circle's centre, a tick's the centre of its line.
 GRAPH = """(() => {
-  const figure = document.getElementById('graph');
+  const panel = document.getElementById('graph');
   const centre = (node) => { const r = node.getBoundingClientRect();
                              return [r.left + r.width / 2, r.top + r.height / 2]; };
-  const svg = figure.querySelector('svg');
-  const curve = figure.querySelector('polyline');
+  const svg = panel.querySelector('svg');
+  const curve = panel.querySelector('polyline');
   let curvePoints = [];
   if (curve !== null) {
     const matrix = curve.getScreenCTM();
@@ -62,19 +62,19 @@ GRAPH = """(() => {
                                                    matrix.b * p.x + matrix.d * p.y + matrix.f]);
   }
   return {
-    state: figure.dataset.state,
+    state: panel.dataset.state,
     role: svg && svg.getAttribute('role'),
     title: svg && svg.querySelector('title') && svg.querySelector('title').textContent,
     desc: svg && svg.querySelector('desc') && svg.querySelector('desc').textContent,
-    notes: Array.from(figure.querySelectorAll('figcaption p'), (p) => p.textContent),
-    points: Array.from(figure.querySelectorAll('.point'), (g) => ({
+    notes: Array.from(panel.querySelectorAll('figcaption p'), (p) => p.textContent),
+    points: Array.from(panel.querySelectorAll('.point'), (g) => ({
       kind: g.classList[1], name: g.dataset.name, label: g.querySelector('text').textContent,
       at: centre(g.querySelector('circle'))})),
-    xTicks: Array.from(figure.querySelectorAll('.tick-x'), (g) => ({
-      label: g.querySelector('text') ? g.querySelector('text').textContent : '0',
+    xTicks: Array.from(panel.querySelectorAll('.tick-x'), (g) => ({
+      label: g.querySelector('text') && g.querySelector('text').textContent,
       at: centre(g.querySelector('line:not(.grid)'))[0]})),
-    yTicks: Array.from(figure.querySelectorAll('.tick-y'), (g) => ({
-      label: g.querySelector('text') ? g.querySelector('text').textContent : '0',
+    yTicks: Array.from(panel.querySelectorAll('.tick-y'), (g) => ({
+      label: g.querySelector('text') && g.querySelector('text').textContent,
       at: centre(g.querySelector('line:not(.grid)'))[1]})),
     curve: curvePoints,
   };
@@ -102,7 +102,7 @@ def typed_coefficients(typed):
 def scale(ticks, case, axis, failures):
     """The axis's value-to-pixel map, from its labelled ticks; None (and a
     failure) when there are too few or they do not lie on one line."""
-    labelled = [(float(t["label"]), t["at"]) for t in ticks]
+    labelled = [(float(t["label"]), t["at"]) for t in ticks if t["label"] is not None]
     if len(labelled) < 2:
         check(False, f"{case}: the {axis} axis has {len(labelled)} ticks", failures)
         return None
