@@ -373,14 +373,15 @@ const KwadratowaGraph = (function () {
   }
 
   // What the program writes, as it writes it; the graph follows once the
-  // report or the message is whole, after the terminal has its text.
+  // report or the message is whole, after the next frame has shown the
+  // terminal's text, so that it never holds the report back.
   function wrote(bytes) {
     if (drawn) return;
     output += latin1.decode(bytes);
     const result = outcome();
     if (result !== null) {
       drawn = true;
-      setTimeout(() => draw(result), 0);
+      requestAnimationFrame(() => setTimeout(() => draw(result), 0));
     }
   }
 
