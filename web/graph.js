@@ -296,6 +296,22 @@ const KwadratowaGraph = (function () {
     }
   }
 
+  // Points with different coordinates that the view puts on one spot, as
+  // "x1: 1.00001e-06 i (0; 1)", one such group after another.
+  function merged_points(view, points) {
+    const groups = [];
+    for (const point of points) {
+      const at = [view.px(point.x), view.py(point.y)];
+      const group = groups.find((g) => Math.hypot(g.at[0] - at[0], g.at[1] - at[1]) < 3);
+      if (group) group.points.push(point);
+      else groups.push({ at, points: [point] });
+    }
+    return groups
+      .filter((g) => g.points.some((p) => p.x !== g.points[0].x || p.y !== g.points[0].y))
+      .map((g) => g.points.map((p) => p.label))
+      .map((labels) => `${labels.slice(0, -1).join(', ')} i ${labels[labels.length - 1]}`);
+  }
+
   // ---- The graph in the page ---------------------------------------------------
 
   function show(svgChildren, title, description, notes, drawnState) {
@@ -354,6 +370,10 @@ const KwadratowaGraph = (function () {
     } else if (view === null) {
       notes.push('Wykresu nie narysowano, bo jego punkty leżą poza zakresem liczb zmiennoprzecinkowych, którymi rysuje przeglądarka.');
     } else {
+      const merged = merged_points(view, points);
+      if (merged.length > 0) {
+        notes.push(`W tej skali zlewają się w jeden punkt ${merged.join('; ')}, choć ich współrzędne są różne.`);
+      }
       children = [(svg) => draw_axes(svg, view), (svg) => draw_curve(svg, f, view),
         (svg) => draw_points(svg, view, points)];
     }

@@ -30,9 +30,13 @@ CASES = {
     "no zeros, though the curve touches the axis": (
         "1 0.6 0.09", "drawn", [("dotyka osi x w wierzchołku, x = -0.3", "zaokrąglenia")]),
     "a = 0": ("0 2 1", "drawn", [("funkcja jest liniowa", "x1: -inf i x2: -nan")]),
-    "zeros a million apart": ("1 -1e6 1", "drawn", []),
+    "zeros a million apart": ("1 -1e6 1", "drawn", [
+        ("W tej skali zlewają się w jeden punkt x1: 1.00001e-06 i (0; 1)",)]),
+    "two zeros that print the same": ("1 0.2 0.01", "drawn", [
+        ("zlewają się w jeden punkt x1: -0.1, x2: -0.1 i W(-0.1; -1.73472e-18)",)]),
     "a tiny a": ("1e-300 1 1", "drawn", [("x2: 0 z raportu nie jest miejscem zerowym",
-                                         "wynosi 1,")]),
+                                         "wynosi 1,"),
+                                        ("zlewają się w jeden punkt x2: 0 i (0; 1)",)]),
     "a huge c, no zeros": ("1 0 1e300", "drawn", []),
     "huge coefficients": ("1e154 1.5e154 5e153", "drawn", []),
     "huge coefficients, infinite zeros": (
