@@ -25,6 +25,7 @@ from browser_test import Chromium, Firefox, check, page_screen, wait_for_state
 CASES = {
     "two zeros": ("1 -3 2", "drawn", []),
     "two zeros, a negative": ("-1 0 4", "drawn", []),
+    "typed otherwise than printed": ("2.50 -1e1 +8", "drawn", []),
     "one zero": ("1 2 1", "drawn", []),
     "no zeros": ("1 0 1", "drawn", []),
     "no zeros, though the curve touches the axis": (
