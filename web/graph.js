@@ -223,7 +223,13 @@ const KwadratowaGraph = (function () {
 
   const round = (v) => Math.round(v * 100) / 100;
 
-  function draw_axes(svg, view) {
+  // Whether a text of `length` characters, its box's left and top given,
+  // would cover a point's label.
+  const covers = (labels, left, top, length) => labels.some((box) =>
+    left < box.right && box.left < left + 7.2 * length && top < box.top + 16 && box.top < top + 16);
+
+  // The axes, with no tick label where a point's label is.
+  function draw_axes(svg, view, labels) {
     const x0 = view.px(0);
     const y0 = view.py(0);
     // Tick labels below the x axis and right of the y axis, where there is room.
@@ -236,9 +242,11 @@ const KwadratowaGraph = (function () {
       const tick = element('g', { class: 'tick tick-x' });
       tick.append(element('line', { class: 'grid', x1: x, x2: x, y1: PLOT.top, y2: PLOT.bottom }));
       tick.append(element('line', { x1: x, x2: x, y1: round(y0 - 4), y2: round(y0 + 4) }));
-      if (value !== 0 && x < PLOT.right - 16) {  // clear of the axis's name
+      const text = six_digits(value);
+      if (value !== 0 && x < PLOT.right - 16 &&  // clear of the axis's name
+          !covers(labels, x - 3.6 * text.length, xLabelAt - 12, text.length)) {
         tick.append(element('text', { x, y: round(xLabelAt), 'text-anchor': 'middle' },
-          six_digits(value)));
+          text));
       }
       axes.append(tick);
     }
@@ -248,9 +256,11 @@ const KwadratowaGraph = (function () {
       const tick = element('g', { class: 'tick tick-y' });
       tick.append(element('line', { class: 'grid', x1: PLOT.left, x2: PLOT.right, y1: y, y2: y }));
       tick.append(element('line', { x1: round(x0 - 4), x2: round(x0 + 4), y1: y, y2: y }));
-      if (value !== 0 && y > PLOT.top + 18) {
+      const text = six_digits(value);
+      const left = yLabelsLeft ? x0 - 7 - 7.2 * text.length : x0 + 7;
+      if (value !== 0 && y > PLOT.top + 18 && !covers(labels, left, y - 8, text.length)) {
         tick.append(element('text', { x: round(yLabelsLeft ? x0 - 7 : x0 + 7), y: round(y + 4),
-          'text-anchor': yLabelsLeft ? 'end' : 'start' }, six_digits(value)));
+          'text-anchor': yLabelsLeft ? 'end' : 'start' }, text));
       }
       axes.append(tick);
     }
@@ -272,13 +282,13 @@ const KwadratowaGraph = (function () {
 
   // Marks each point and writes its label beside it, moving a label down
   // when it would cover one already written.
-  function draw_points(svg, view, points) {
+  // Where each point's label goes: beside it, moved down while it would
+  // cover one placed before.
+  function place_labels(view, points) {
     const taken = [];
     for (const point of points) {
       const x = view.px(point.x);
       const y = view.py(point.y);
-      const group = element('g', { class: `point ${point.kind}`, 'data-name': point.name });
-      group.append(element('circle', { cx: round(x), cy: round(y), r: 4.5 }));
       const width = 7.2 * point.label.length;
       const right = x + 8 + width <= PLOT.right;
       // Below a lowest point, above any other, and inside the frame.
@@ -286,12 +296,18 @@ const KwadratowaGraph = (function () {
       if (top < PLOT.top) top = y + 6;
       if (top + 16 > PLOT.bottom) top = y - 22;
       const left = right ? x + 8 : x - 8 - width;
-      while (taken.some((box) => left < box.right && box.left < left + width && top < box.top + 16 && box.top < top + 16)) {
-        top += 16;
-      }
-      taken.push({ left, right: left + width, top });
-      group.append(element('text', { x: round(right ? x + 8 : x - 8), y: round(top + 12),
-        'text-anchor': right ? 'start' : 'end' }, point.label));
+      while (covers(taken, left, top, point.label.length)) top += 16;
+      taken.push({ left, right: left + width, top, point, x, y, anchor: right ? 'start' : 'end' });
+    }
+    return taken;
+  }
+
+  function draw_points(svg, labels) {
+    for (const { point, x, y, top, anchor } of labels) {
+      const group = element('g', { class: `point ${point.kind}`, 'data-name': point.name });
+      group.append(element('circle', { cx: round(x), cy: round(y), r: 4.5 }));
+      group.append(element('text', { x: round(anchor === 'start' ? x + 8 : x - 8), y: round(top + 12),
+        'text-anchor': anchor }, point.label));
       svg.append(group);
     }
   }
@@ -374,8 +390,9 @@ const KwadratowaGraph = (function () {
       if (merged.length > 0) {
         notes.push(`W tej skali zlewają się w jeden punkt ${merged.join('; ')}, choć ich współrzędne są różne.`);
       }
-      children = [(svg) => draw_axes(svg, view), (svg) => draw_curve(svg, f, view),
-        (svg) => draw_points(svg, view, points)];
+      const labels = place_labels(view, points);
+      children = [(svg) => draw_axes(svg, view, labels), (svg) => draw_curve(svg, f, view),
+        (svg) => draw_points(svg, labels)];
     }
     const description = [`Funkcja y = a·x² + b·x + c, a = ${t.a}, b = ${t.b}, c = ${t.c}.`, ...facts, ...notes].join(' ');
     show(children, title, description, notes, children.length > 0 ? 'drawn' : 'not drawn');

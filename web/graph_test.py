@@ -82,6 +82,9 @@ GRAPH = """(() => {
       label: g.querySelector('text') && g.querySelector('text').textContent,
       at: centre(g.querySelector('line:not(.grid)'))[1]})),
     curve: curvePoints,
+    // The axes themselves: x = 0 and y = 0.
+    yAxisAt: svg && svg.querySelector('.axis-y') && centre(svg.querySelector('.axis-y'))[0],
+    xAxisAt: svg && svg.querySelector('.axis-x') && centre(svg.querySelector('.axis-x'))[1],
   };
 })()"""
 
@@ -104,10 +107,12 @@ def typed_coefficients(typed):
     return [float(word) for word in typed.split()]
 
 
-def scale(ticks, case, axis, failures):
-    """The axis's value-to-pixel map, from its labelled ticks; None (and a
-    failure) when there are too few or they do not lie on one line."""
+def scale(ticks, origin, case, axis, failures):
+    """The axis's value-to-pixel map, from its labelled ticks and the other
+    axis, where the value is 0; None (and a failure) when there are too few
+    or they do not lie on one line."""
     labelled = [(float(t["label"]), t["at"]) for t in ticks if t["label"] is not None]
+    labelled += [(0.0, origin)] if origin is not None else []
     if len(labelled) < 2:
         check(False, f"{case}: the {axis} axis has {len(labelled)} ticks", failures)
         return None
@@ -185,8 +190,8 @@ def check_case(browser, case, failures):
               f"{said}: a graph not drawn still shows {graph['points']!r}", failures)
         return
 
-    to_x = scale(graph["xTicks"], said, "x", failures)
-    to_y = scale(graph["yTicks"], said, "y", failures)
+    to_x = scale(graph["xTicks"], graph["yAxisAt"], said, "x", failures)
+    to_y = scale(graph["yTicks"], graph["xAxisAt"], said, "y", failures)
     if to_x is None or to_y is None:
         return
 
