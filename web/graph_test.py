@@ -28,6 +28,7 @@ CASES = {
     "typed otherwise than printed": ("2.50 -1e1 +8", "drawn", []),
     "one zero": ("1 2 1", "drawn", []),
     "no zeros": ("1 0 1", "drawn", []),
+    "no zeros, a negative a, exponents typed": ("-1 .1e1 -25E-1", "drawn", []),
     "no zeros, though the curve touches the axis": (
         "1 0.6 0.09", "drawn", [("dotyka osi x w wierzchołku, x = -0.3", "zaokrąglenia")]),
     "a = 0": ("0 2 1", "drawn", [("funkcja jest liniowa", "x1: -inf i x2: -nan")]),
