@@ -140,7 +140,7 @@ const KwadratowaGraph = (function () {
     if (f.a === 0 && f.b === 0) {
       notes.push(f.c === 0
         ? `Dla a = 0 i b = 0 funkcja jest stała i równa 0, więc jej wykresem jest oś x i każda liczba jest miejscem zerowym, a ${zeroLines} w raporcie to wynik dzielenia zera przez zero.`
-        : `Dla a = 0 i b = 0 funkcja jest stała (y = ${t.c}) i nie ma miejsc zerowych, a ${zeroLines} w raporcie to wynik dzielenia przez 2a = 0.`);
+        : `Dla a = 0 i b = 0 funkcja jest stała (y = ${t.c}) i nie ma miejsc zerowych, a ${zeroLines} w raporcie to wynik dzielenia zera przez zero.`);
     } else if (f.a === 0) {
       notes.push(`Dla a = 0 funkcja jest liniowa, więc jej wykresem jest prosta, nie parabola, a ${zeroLines} w raporcie to wynik dzielenia przez 2a = 0, nie miejsca zerowe.`);
     }
@@ -357,7 +357,7 @@ const KwadratowaGraph = (function () {
     const said = result.report
       ? (zeros.length === 1 ? `Miejsce zerowe według programu: ${zeros[0].name}: ${zeros[0].text}.`
         : `Miejsca zerowe według programu: ${zeros.map((z) => `${z.name}: ${z.text}`).join(' i ')}.`)
-      : 'Program wypisał: Delta mniejsza niz 0, brak miejsc zerowych; współczynniki są takie, jak je wczytał.';
+      : 'Program wypisał: „Delta mniejsza niz 0, brak miejsc zerowych”; współczynniki są takie, jakie wczytał.';
     const points = [];
     for (const zero of zeros.filter((z) => Number.isFinite(z.x))) {
       points.push({ kind: 'zero', name: zero.name, x: zero.x, y: 0, label: `${zero.name}: ${zero.text}` });
