@@ -4,8 +4,9 @@ The terminal alone is the same page with no program (web/terminal_alone.js),
 which writes the same texts itself. For each page, opened afresh from
 file:// RUNS times: the time from the start of the navigation to the first
 prompt in the terminal's DOM, and from the Enter after "1 -3 2" to the
-report's last line in it. Prints the medians, the ratios and
-the sizes of both pages, and writes them to bench/results/page.md; figures,
+report's last line in it. Prints the medians, the ratios, the time
+from that Enter to the graph drawn (the page only) and the sizes of both
+pages, and writes them to bench/results/page.md; figures,
 not a test.
 
     /usr/bin/python3 bench/page.py [RUNS]
@@ -34,7 +35,7 @@ GOAL_PROMPT_TIMES_TERMINAL_ALONE = 1.5
 # last line appear in the terminal's rows, and the last Enter pressed, on
 # the page's clock (milliseconds since the navigation started).
 WATCH = """
-window.bench = {prompt: null, enter: null, report: null};
+window.bench = {prompt: null, enter: null, report: null, graph: null};
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Enter') window.bench.enter = performance.now();
 }, true);
@@ -45,6 +46,8 @@ new MutationObserver(() => {
   const now = performance.now();
   if (window.bench.prompt === null && text.includes('Podaj wspolczynnik a:')) window.bench.prompt = now;
   if (window.bench.report === null && text.includes('x2: 2')) window.bench.report = now;
+  const graph = document.getElementById('graph');
+  if (window.bench.graph === null && graph && graph.dataset.state === 'drawn') window.bench.graph = now;
 }).observe(document, {subtree: true, childList: true, characterData: true});
 """
 
@@ -83,7 +86,10 @@ def measure(driver, page):
     prompt = wait_for(driver, "prompt")
     ActionChains(driver).send_keys("1 -3 2" + Keys.ENTER).perform()
     report = wait_for(driver, "report")
-    return prompt, report - wait_for(driver, "enter")
+    enter = wait_for(driver, "enter")
+    # The terminal alone draws no graph.
+    graph = 0 if page.endswith("terminal_alone.html") else wait_for(driver, "graph") - enter
+    return prompt, report - enter, graph
 
 
 def main():
@@ -99,8 +105,8 @@ def main():
             results[name] = [statistics.median(values) for values in zip(*samples)]
     finally:
         driver.quit()
-    page_prompt, page_report = results["page"]
-    alone_prompt, alone_report = results["alone"]
+    page_prompt, page_report, page_graph = results["page"]
+    alone_prompt, alone_report, _ = results["alone"]
     commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], cwd=ROOT,
                             capture_output=True, text=True).stdout.strip()
     chromium = subprocess.run(["/usr/bin/chromium", "--version"],
@@ -112,6 +118,7 @@ def main():
         f"| {page_prompt / alone_prompt:.2f} |",
         f"| Last Enter to the report (ms) | {page_report:.1f} | {alone_report:.1f} "
         f"| {page_report / alone_report:.2f} |",
+        f"| Last Enter to the graph (ms) | {page_graph:.1f} | | |",
         f"| Size (bytes) | {os.path.getsize(page):,} | {os.path.getsize(alone):,} "
         f"| {os.path.getsize(page) / os.path.getsize(alone):.2f} |",
         "",

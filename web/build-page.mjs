@@ -1,9 +1,9 @@
 // Writes the web page: one HTML file holding the program's module (in
 // base64), the terminal (xterm.js and its fit add-on, with its CSS), the
-// glue, and the licences of everything it carries. Nothing in it is fetched
-// from elsewhere, and its Content-Security-Policy forbids it: scripts only
-// by the hashes of those inlined, WebAssembly compiled from bytes, styles
-// inline, nothing else.
+// graph, the glue, and the licences of everything it carries. Nothing in it
+// is fetched from elsewhere, and its Content-Security-Policy forbids it:
+// scripts only by the hashes of those inlined, WebAssembly compiled from
+// bytes, styles inline, nothing else.
 //
 //   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--terminal-alone]
 //
@@ -28,7 +28,7 @@ const scripts = [
   withoutSourceMap(read(join(xterm, 'lib/xterm.js'))),
   withoutSourceMap(read(join(fit, 'lib/addon-fit.js'))),
   read(join(here, 'terminal.js')),
-  read(join(here, terminalAlone ? 'terminal_alone.js' : 'glue.js')),
+  ...(terminalAlone ? [read(join(here, 'terminal_alone.js'))] : [read(join(here, 'graph.js')), read(join(here, 'glue.js'))]),
 ];
 for (const script of scripts) {
   if (/<\/script/i.test(script)) throw new Error('a script holds "</script": it cannot be inlined');

@@ -192,6 +192,7 @@
         let written = 0;
         for (const [base, length] of iovecs(iovs, count)) {
           terminal.write(decoder.decode(new Uint8Array(memory().buffer, base, length), { stream: true }));
+          KwadratowaGraph.wrote(new Uint8Array(memory().buffer, base, length));
           written += length;
         }
         view().setUint32(writtenAt, written, true);
@@ -214,6 +215,7 @@
           exports.asyncify_start_unwind(asyncData);
           return ERRNO_SUCCESS;
         }
+        KwadratowaGraph.read(bytes);
         let offset = 0;
         for (const [base, length] of buffers) {
           const part = bytes.subarray(offset, offset + length);
@@ -275,6 +277,7 @@
     pauseStarted = false;
     wake = null;
     terminal.reset();
+    KwadratowaGraph.clear();
     show_status('Program działa.', false);
     const holder = {};
     const run = make_run(holder);

@@ -50,6 +50,19 @@ set_tests_properties(page_in_firefox PROPERTIES
   ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
 set_tests_properties(page_in_chromium page_in_firefox PROPERTIES RESOURCE_LOCK browser)
 
+# The graph beside the terminal, held against the report in the same page
+# (web/graph_test.py), in both browsers.
+add_test(NAME graph_in_chromium
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/graph_test.py chromium
+    ${KWADRATOWA_PAGE})
+add_test(NAME graph_in_firefox
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/graph_test.py firefox
+    ${KWADRATOWA_PAGE})
+set_tests_properties(graph_in_firefox PROPERTIES
+  FIXTURES_REQUIRED npm_test_tree
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
+set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK browser)
+
 # ---- The page, built again -----------------------------------------------------
 
 # Another build of the page in a deeper folder, with another time zone and
