@@ -1,0 +1,214 @@
+// The page's runs: the terminal (xterm.js) on the page, one run of the
+// program after another, each with its own line discipline
+// (line_discipline.js) and WASI layer (wasi.js), and what the page says in
+// its status line, failures included.
+//
+// Others on the page follow the runs through KwadratowaPage.listen({
+// onRunStart(), onOutput(text), onRunEnd(status) }): onOutput gets the
+// program's output as it is written (not the echo of the keys), onRunEnd
+// the exit status, or null for a run that failed or was interrupted.
+'use strict';
+
+(function () {
+  const { LineDiscipline, SIGINT } = KwadratowaLineDiscipline;
+
+  const terminalElement = document.getElementById('terminal');
+  const statusElement = document.getElementById('status');
+  const againButton = document.getElementById('again');
+
+  const listeners = [];
+  function tell(event, ...args) {
+    for (const listener of listeners) {
+      try {
+        if (listener[event]) listener[event](...args);
+      } catch (error) {
+        console.error(error);  // a listener's fault is not the run's
+      }
+    }
+  }
+  window.KwadratowaPage = { listen(listener) { listeners.push(listener); } };
+
+  function show_status(text, state) {
+    statusElement.textContent = text;
+    againButton.hidden = state !== 'ended';
+    document.body.dataset.state = state;
+  }
+
+  const AGAIN = 'Naciśnij Enter albo „Uruchom ponownie”, aby zacząć od nowa.';
+  const CANNOT_RUN = 'Ta przeglądarka nie uruchomiła programu: WebAssembly jest w niej '
+    + 'wyłączone albo zablokowane. Otwórz stronę w aktualnej wersji Firefoksa, Chrome, '
+    + 'Edge albo Safari, z włączonym JavaScriptem.';
+
+  // ---- The terminal ------------------------------------------------------------
+
+  let terminal;
+  try {
+    terminal = make_terminal();
+  } catch (error) {
+    console.error(error);
+    show_status('Ta przeglądarka nie umie wyświetlić terminala strony. Otwórz stronę '
+      + 'w aktualnej wersji Firefoksa, Chrome, Edge albo Safari.', 'failed');
+    return;
+  }
+
+  // On a narrow screen a smaller font keeps the program's lines unwrapped.
+  function font_size_for_window() {
+    const width = window.innerWidth;
+    if (width < 360) return 10;
+    if (width < 480) return 12;
+    return 15;
+  }
+
+  function make_terminal() {
+    const made = new Terminal({
+      convertEol: true,  // the program's "\n" starts a new line, as a tty's onlcr does
+      screenReaderMode: true,
+      cursorBlink: true,
+      fontFamily: 'monospace',
+      fontSize: font_size_for_window(),
+      scrollback: 1000,
+    });
+    const fit = new FitAddon.FitAddon();
+    made.loadAddon(fit);
+    made.open(terminalElement);
+    // The terminal fills its box, whatever changes its size.
+    new ResizeObserver(() => {
+      const fontSize = font_size_for_window();
+      if (made.options.fontSize !== fontSize) made.options.fontSize = fontSize;
+      fit.fit();
+    }).observe(terminalElement);
+    const textarea = terminalElement.querySelector('textarea');
+    if (textarea) textarea.setAttribute('aria-label', 'Terminal programu: tu wpisujesz odpowiedzi');
+    return made;
+  }
+
+  // Resolves once the terminal has drawn everything written to it so far.
+  const drained = () => new Promise((resolve) => terminal.write('', resolve));
+
+  // ---- The keys the page keeps for itself -----------------------------------
+
+  let lastKeyWasEscape = false;
+  terminal.attachCustomKeyEventHandler((event) => {
+    if (event.type !== 'keydown') return true;
+    const escapeBefore = lastKeyWasEscape;
+    lastKeyWasEscape = event.key === 'Escape';
+    // Ctrl-C with text selected copies it, as the browser's copy does.
+    if (event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'c' && terminal.hasSelection()) {
+      return false;
+    }
+    // Tab leaves the terminal between runs; during a run Esc and then Tab do.
+    if (event.key === 'Tab' && (running === null || escapeBefore)) return false;
+    return true;
+  });
+
+  // ---- Runs --------------------------------------------------------------------
+
+  let running = null;    // the run in progress, null between runs
+  let starting = false;  // a run is being started
+  let compiled = null;
+
+  function compile_module() {
+    if (compiled === null) {
+      const text = document.getElementById('module').textContent;
+      const bytes = Uint8Array.from(atob(text.replace(/\s+/g, '')), (ch) => ch.charCodeAt(0));
+      compiled = WebAssembly.compile(bytes);
+      compiled.catch(() => { compiled = null; });  // tried again at the next run
+    }
+    return compiled;
+  }
+
+  // The terminal as one run's program sees it.
+  function make_tty(discipline, run) {
+    const decoder = new TextDecoder();
+    let unwritten = [];
+    function write_out() {
+      if (unwritten.length === 0) return;
+      const text = unwritten.join('');
+      unwritten = [];
+      terminal.write(text);
+    }
+    return {
+      write(bytes) {
+        if (run.over) return;
+        const text = decoder.decode(bytes, { stream: true });
+        discipline.output(text);
+        unwritten.push(text);
+        tell('onOutput', text);
+      },
+      read(capacity) {
+        write_out();  // the program waits for keys: what it wrote is drawn first
+        return discipline.read(capacity);
+      },
+      setMode(mode) {
+        write_out();
+        // Drawn first, then what was typed ahead is dropped (TCSAFLUSH).
+        return drained().then(() => discipline.set_mode(mode));
+      },
+      write_out,
+    };
+  }
+
+  async function start_run() {
+    if (running !== null || starting) return;
+    starting = true;
+    show_status('Program działa.', 'running');
+    // The last run's output may still be queued: the reset waits for it.
+    await drained();
+    terminal.reset();
+    const run = { over: false, discipline: null, tty: null };
+    run.discipline = new LineDiscipline((text) => terminal.write(text), (signal) => interrupt(run, signal));
+    run.tty = make_tty(run.discipline, run);
+    running = run;
+    starting = false;
+    tell('onRunStart');
+    let prepared;
+    try {
+      prepared = await KwadratowaWasi.prepare_run(await compile_module(), run.tty);
+    } catch (error) {
+      console.error(error);
+      // Another run would meet the same refusal: no button.
+      end_run(run, null, CANNOT_RUN, 'failed');
+      return;
+    }
+    if (run.over) return;  // interrupted while it was being made
+    terminal.focus();
+    let status;
+    try {
+      status = await prepared.start();
+    } catch (error) {
+      console.error(error);
+      if (run.over) return;
+      run.tty.write_out();
+      end_run(run, null, `Program przerwał działanie z powodu błędu (${error.message || error}). ${AGAIN}`);
+      return;
+    }
+    if (run.over) return;
+    run.tty.write_out();
+    end_run(run, status, `Program zakończył działanie (kod zakończenia ${status}). ${AGAIN}`);
+  }
+
+  function interrupt(run, signal) {
+    if (run.over) return;
+    run.tty.write_out();
+    const keys = signal === SIGINT ? 'Ctrl-C' : 'Ctrl-\\';
+    end_run(run, null, `Program przerwany klawiszami ${keys} (w powłoce: kod zakończenia ${128 + signal}). ${AGAIN}`);
+  }
+
+  function end_run(run, status, text, state = 'ended') {
+    run.over = true;
+    running = null;
+    show_status(text, state);
+    tell('onRunEnd', status);
+    terminal.focus();
+  }
+
+  terminal.onData((data) => {
+    if (running !== null) {
+      running.discipline.receive(data);
+    } else if (data.includes('\r') && document.body.dataset.state === 'ended') {
+      start_run();
+    }
+  });
+  againButton.addEventListener('click', start_run);
+  start_run();
+})();
