@@ -12,7 +12,9 @@ new run in the same page after each case, what the page keeps for itself
 (KWADRATOWA_FAULTY_PAGES), that the page asked for nothing over the network,
 and that its Content-Security-Policy refused nothing.
 
-    /usr/bin/python3 browser_test.py chromium|firefox PAGE NATIVE_PROGRAM [CASE...]
+    /usr/bin/python3 browser_test.py chromium|firefox PAGE NATIVE_PROGRAM [CASE|CHECK...]
+
+With names, only those cases of CASES and checks of CHECKS run.
 
 Chromium is driven by Selenium and Debian's chromedriver; Firefox by
 puppeteer-core over WebDriver BiDi (firefox_bridge.mjs; KWADRATOWA_NODE_MODULES names
@@ -630,8 +632,12 @@ def check_faulty_pages(browser, failures):
     browser.open("file://" + os.path.join(pages, "trap.html"))
     wait_for_state(browser, "running", case)
     screen_becomes(browser, ["Podaj wspolczynnik a:"])
-    browser.type("1\n")
+    browser.type("12\n")
     wait_for_state(browser, "ended", case)
+    # Its answer was read a byte at a time, each read in the line's mode.
+    shown = screen_becomes(browser, ["Podaj wspolczynnik a: 12"])
+    check(shown == ["Podaj wspolczynnik a: 12"], f"{case}: the answer shows as\n{show(shown)}",
+          failures)
     text = status_text(browser)
     check("błędu" in text and "od nowa" in text, f"{case}: the page says {text!r}", failures)
     check(not browser.evaluate("document.getElementById('again').hidden"),
@@ -642,13 +648,19 @@ def check_faulty_pages(browser, failures):
     check(shown == ["Podaj wspolczynnik a:"], f"{case}: the new run shows\n{show(shown)}", failures)
 
 
+# The checks beyond the table, by the names that select them.
+CHECKS = ("own keys", "layouts", "axe-core", "faulty pages")
+
+
 def main():
     browser_name, page, program = sys.argv[1], sys.argv[2], sys.argv[3]
     failures = []
     browser = {"chromium": Chromium, "firefox": Firefox}[browser_name]()
-    cases = sys.argv[4:] or [case for case, steps in CASES.items()
-                             if browser.can_paste or all(kind not in ("paste", "pause")
-                                                         for kind, _ in steps)]
+    named = sys.argv[4:]
+    cases = [case for case in named if case in CASES] if named else [
+        case for case, steps in CASES.items()
+        if browser.can_paste or all(kind not in ("paste", "pause") for kind, _ in steps)]
+    checks = [check for check in CHECKS if not named or check in named]
     try:
         browser.open("file://" + os.path.abspath(page))
         wait_for_state(browser, "running", "the page's load")
@@ -673,10 +685,13 @@ def main():
                     browser.click("#again")
             print(f"case: {case}")
             run_case(browser, program, case, failures)
-        if not sys.argv[4:]:
-            first_screen = native_screens(program, CASES["example run"])[0][0]
+        if "own keys" in checks:
             print("the page's own keys")
+            if not cases:
+                run_case(browser, program, "example run", failures)
+            first_screen = native_screens(program, CASES["example run"])[0][0]
             check_own_keys(browser, first_screen, failures)
+        if "layouts" in checks:
             print("layouts")
             check_layouts(browser, program, failures)
 
@@ -686,9 +701,10 @@ def main():
         check(not requests, f"the page asked the network for something: {requests[:3]}", failures)
         refusals = browser.evaluate("window.refusals")
         check(not refusals, f"the Content-Security-Policy refused: {refusals}", failures)
-        if not sys.argv[4:]:
+        if "axe-core" in checks:
             print("axe-core")
             check_accessibility(browser, page, failures)
+        if "faulty pages" in checks:
             print("pages built with a fault")
             check_faulty_pages(browser, failures)
     finally:
