@@ -4,9 +4,14 @@ The floor is the same page with the terminal alone and no program
 (web/floor.js), which writes the same texts itself. For each page, opened
 afresh from file:// RUNS times: the time from the start of the navigation
 to the first prompt in the terminal's DOM, and from the Enter after
-"1 -3 2" to the report's last line in it. Prints the medians, the ratios and
-the sizes of both pages, and writes them to bench/results/page.md; figures,
-not a test.
+"1 -3 2" to the report's last line in it. Then a paste of 1 MB and of 10 MB
+(the answers 1, -3 and 2, then lines of 79 digits, which the pause drops;
+a single line of megabytes takes xterm.js minutes to wrap, page or floor
+alike): from the paste to the
+terminal's last change, and the JavaScript heap at its highest and after
+a collection, on the page and on the floor, which echoes the paste in one
+write. Prints the medians, the ratios and the sizes of both pages, and
+writes them to bench/results/page.md; figures, not a test.
 
     /usr/bin/python3 bench/page.py [RUNS]
 
@@ -86,6 +91,72 @@ def measure(driver, page):
     return prompt, report - wait_for(driver, "enter")
 
 
+# Set before the page's own scripts: the moment of the terminal's last change.
+WATCH_CHANGES = """
+window.lastChange = 0;
+new MutationObserver(() => { window.lastChange = performance.now(); })
+  .observe(document, {subtree: true, childList: true, characterData: true});
+"""
+
+PASTE = """const text = '1\\n-3\\n2\\n' + ('9'.repeat(79) + '\\n').repeat((arguments[0] - 7) / 80);
+const data = new DataTransfer();
+data.setData('text/plain', text);
+window.pasted = performance.now();
+document.activeElement.dispatchEvent(
+    new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));"""
+
+PASTE_SIZES = (1 << 20, 10 << 20)
+QUIET_SECONDS = 1.0  # no change for this long: the terminal has drawn it all
+
+
+def heap_used(driver):
+    return driver.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
+
+
+def measure_paste(driver, page, size):
+    """Milliseconds from the paste to the terminal's last change; the heap's
+    highest use while it lasted and its use after a collection, in bytes."""
+    driver.get("about:blank")
+    driver.get("file://" + page)
+    wait_for(driver, "prompt")
+    driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+    driver.execute_script(PASTE, size)
+    highest = 0
+    last, quiet_since = None, time.monotonic()
+    deadline = time.monotonic() + 600
+    while time.monotonic() < deadline:
+        highest = max(highest, heap_used(driver))
+        change = driver.execute_script("return window.lastChange")
+        if change != last:
+            last, quiet_since = change, time.monotonic()
+        elif time.monotonic() - quiet_since > QUIET_SECONDS:
+            break
+        time.sleep(0.05)
+    took = driver.execute_script("return window.lastChange - window.pasted")
+    driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+    return took, highest, heap_used(driver)
+
+
+def paste_lines(driver, page, floor, runs):
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_CHANGES})
+    lines = ["", "| Paste | page (ms) | floor (ms) | page / floor | page heap, highest / after (MB) "
+             "| floor heap, highest / after (MB) |",
+             "| --- | ---: | ---: | ---: | ---: | ---: |"]
+    mb = 1 << 20
+    for size in PASTE_SIZES:
+        results = {}
+        for name, path in (("page", page), ("floor", floor)):
+            samples = [measure_paste(driver, path, size) for _ in range(runs)]
+            results[name] = [statistics.median(values) for values in zip(*samples)]
+        (page_ms, page_high, page_after), (floor_ms, floor_high, floor_after) = (
+            results["page"], results["floor"])
+        lines.append(f"| {size // mb} MB | {page_ms:.0f} | {floor_ms:.0f} | {page_ms / floor_ms:.2f} "
+                     f"| {page_high / mb:.0f} / {page_after / mb:.0f} "
+                     f"| {floor_high / mb:.0f} / {floor_after / mb:.0f} |")
+    lines.append(f"Pastes: medians of {runs} loads of each page.")
+    return lines
+
+
 def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 20
     page, floor = build()
@@ -97,6 +168,7 @@ def main():
         for name, path in (("page", page), ("floor", floor)):
             samples = [measure(driver, path) for _ in range(runs)]
             results[name] = [statistics.median(values) for values in zip(*samples)]
+        pastes = paste_lines(driver, page, floor, max(1, runs // 10))
     finally:
         driver.quit()
     page_prompt, page_report = results["page"]
@@ -120,7 +192,7 @@ def main():
         f"Measured {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())} at {commit} in headless "
         f"{chromium}, medians of {runs} loads of each page from file://, "
         f"load {os.getloadavg()[0]:.2f}.",
-    ]
+    ] + pastes
     print("\n".join(lines))
     with open(os.path.join(ROOT, "bench/results/page.md"), "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")

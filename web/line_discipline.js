@@ -26,7 +26,8 @@
 //
 // The discipline also follows the column of the terminal's cursor through
 // everything written (the program's output and the echo), as the kernel
-// does, to know where a tab erased must go back to.
+// does, to know where a tab erased must go back to. When the terminal
+// changes its size, the line being typed is shown again whole (redraw).
 'use strict';
 
 (function (global) {
@@ -348,8 +349,21 @@
       }
     }
 
+    // The terminal changed its size and may have broken the line being
+    // typed where it wrapped: it is shown again whole on a line of its own.
+    redraw() {
+      if (this.mode !== LINES || this.pieces.length === 0) return;
+      this.echo('\n');
+      this.show_again();
+      this.flush_echo();
+    }
+
     reprint() {
       this.echo('^R\n');
+      this.show_again();
+    }
+
+    show_again() {
       const text = this.pieces.join('');
       this.pieces = [];
       for (let i = 0; i < text.length;) {

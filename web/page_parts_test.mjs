@@ -115,6 +115,16 @@ test('at the pause any key is one byte, unechoed; what was typed before is dropp
   }
 });
 
+test('a resize shows the line being typed again whole, and nothing else', () => {
+  for (const [keys, echo] of [['1 -3', '\n1 -3'], ['1\t\x01', '\n1\t^A'], ['', ''], ['1\r', '']]) {
+    const { discipline, seen } = discipline_at(22);
+    discipline.receive(keys);
+    seen.echo = '';
+    discipline.redraw();
+    assert.equal(seen.echo, echo, `keys ${JSON.stringify(keys)}, then a resize`);
+  }
+});
+
 test('a paste of a megabyte is echoed in one write and handed over whole', () => {
   const digits = '7'.repeat(1 << 20);
   const writes = [];

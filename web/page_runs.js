@@ -202,6 +202,9 @@
     terminal.focus();
   }
 
+  terminal.onResize(() => {
+    if (running !== null) running.discipline.redraw();
+  });
   terminal.onData((data) => {
     if (running !== null) {
       running.discipline.receive(data);
