@@ -12,7 +12,7 @@ new run in the same page after each case, what the page keeps for itself
 (KWADRATOWA_FAULTY_PAGES), that the page asked for nothing over the network,
 and that its Content-Security-Policy refused nothing.
 
-    /usr/bin/python3 browser_test.py chromium|firefox PAGE NATIVE_PROGRAM [CASE|CHECK...]
+    /usr/bin/python3 browser_test.py chromium|firefox|webkit PAGE NATIVE_PROGRAM [CASE|CHECK...]
 
 With names, only those cases of CASES and checks of CHECKS run.
 
@@ -244,6 +244,7 @@ class Chromium:
     """Debian's chromium through Selenium and chromedriver."""
 
     name = "Chromium"
+    can_emulate_touch = True
 
     def __init__(self):
         options = webdriver.ChromeOptions()
@@ -327,6 +328,7 @@ class Firefox:
     (firefox_bridge.mjs, with KWADRATOWA_NODE_MODULES's puppeteer-core)."""
 
     name = "Firefox"
+    can_emulate_touch = True
 
     def __init__(self):
         bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_bridge.mjs")
@@ -384,6 +386,38 @@ class Firefox:
         except AssertionError:
             pass
         self.process.wait(timeout=30)
+
+
+class WebKit(Chromium):
+    """WebKitGTK's MiniBrowser, the engine of Safari, through Selenium and
+    Debian's WebKitWebDriver; it needs a display (xvfb-run)."""
+
+    name = "WebKit"
+    MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+    def __init__(self):
+        from selenium.webdriver.webkitgtk.options import Options
+        options = Options()
+        options.binary_location = os.environ.get("KWADRATOWA_MINIBROWSER", self.MINIBROWSER)
+        options.add_argument("--automation")
+        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                          options=options)
+        self.driver.set_window_size(1000, 1000)
+
+    def open(self, url):
+        # No hook runs a script before the page's own: the policy's
+        # refusals are read from the console instead, where there is one.
+        self.driver.get(url)
+        self.driver.execute_script(WATCH_REFUSALS)
+
+    def set_size(self, width, height, touch=False):
+        self.driver.set_window_size(width, height)
+
+    def requests(self):
+        # The page's own file is no resource entry: any entry is a request.
+        return self.evaluate("performance.getEntriesByType('resource').map((entry) => entry.name)")
+
+    can_emulate_touch = False
 
 
 def page_screen(browser):
@@ -599,8 +633,9 @@ def check_layouts(browser, program, failures):
         check(prompt_in_view, f"{size}: the pause's prompt is not in view", failures)
         hint = browser.evaluate(
             "getComputedStyle(document.querySelector('.touch-hint')).display !== 'none'")
-        check(hint == touch, f"{size}: the tap hint shown: {hint}, on a touch screen: {touch}",
-              failures)
+        if browser.can_emulate_touch or not touch:
+            check(hint == touch, f"{size}: the tap hint shown: {hint}, on a touch screen: {touch}",
+                  failures)
         if shots:
             browser.screenshot(os.path.join(shots, f"{browser.name}-{size}-pause.png"))
         browser.press("enter")
@@ -655,7 +690,7 @@ CHECKS = ("own keys", "layouts", "axe-core", "faulty pages")
 def main():
     browser_name, page, program = sys.argv[1], sys.argv[2], sys.argv[3]
     failures = []
-    browser = {"chromium": Chromium, "firefox": Firefox}[browser_name]()
+    browser = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[browser_name]()
     named = sys.argv[4:]
     cases = [case for case in named if case in CASES] if named else [
         case for case, steps in CASES.items()

@@ -72,7 +72,16 @@ add_test(NAME page_in_firefox
 set_tests_properties(page_in_firefox PROPERTIES
   FIXTURES_REQUIRED "host_build;npm_test_tree"
   ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX};KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
-set_tests_properties(page_in_chromium page_in_firefox PROPERTIES RESOURCE_LOCK browser)
+
+# WebKit (WebKitGTK's MiniBrowser, driven by Debian's WebKitWebDriver) wants
+# a display: xvfb-run gives it one with no screen.
+add_test(NAME page_in_webkit
+  COMMAND xvfb-run -a ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py webkit
+    ${KWADRATOWA_PAGE} ${host_program})
+set_tests_properties(page_in_webkit PROPERTIES
+  FIXTURES_REQUIRED "host_build;npm_test_tree"
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
+set_tests_properties(page_in_chromium page_in_firefox page_in_webkit PROPERTIES RESOURCE_LOCK browser)
 
 # ---- The page, built again -----------------------------------------------------
 
