@@ -328,7 +328,9 @@ class Firefox:
     (firefox_bridge.mjs, with KWADRATOWA_NODE_MODULES's puppeteer-core)."""
 
     name = "Firefox"
-    can_emulate_touch = True
+    # Its viewport takes a touch screen over BiDi, but its media queries
+    # still say "pointer: fine".
+    can_emulate_touch = False
 
     def __init__(self):
         bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_bridge.mjs")
@@ -558,12 +560,13 @@ def check_own_keys(browser, first_screen, failures):
     browser.click("#terminal")
     browser.press("ctrl-u")
 
-    # Ctrl-C with a word selected copies it and leaves the run alone.
+    # Ctrl-C with text selected copies it and leaves the run alone.
     browser.select_word("#terminal .xterm-screen")
     browser.press("ctrl-c")
     time.sleep(SETTLE_SECONDS)
     copied = browser.evaluate("window.copied")
-    check(copied == ["Funkcja"], f"Ctrl-C on the selected word copied {copied!r}", failures)
+    check(len(copied) == 1 and copied[0] and "Funkcja kwadratowa:".startswith(copied[0]),
+          f"Ctrl-C on a selection of the first line copied {copied!r}", failures)
     check(state(browser) == "running", "Ctrl-C with a selection ended the run", failures)
     browser.click("#terminal")  # no selection now
     browser.press("ctrl-c")
@@ -607,7 +610,7 @@ def check_accessibility(browser, page, failures):
 LAYOUTS = [(1280, 800, False), (390, 844, True), (390, 420, True), (320, 568, True)]
 
 
-def check_layouts(browser, program, failures):
+def check_layouts(browser, page, program, failures):
     """At each size, a run of the example: the pause's prompt line whole and
     in view; after the run the button in view; no program line broken."""
     expected, _ = native_screens(program, [("type", "1 -3 2\n")])
@@ -616,8 +619,10 @@ def check_layouts(browser, program, failures):
     for width, height, touch in LAYOUTS:
         size = f"{width}x{height}"
         browser.set_size(width, height, touch)
-        new_run(browser, size)
-        time.sleep(SETTLE_SECONDS)
+        # Loaded at that size, as a phone loads it.
+        browser.open("file://" + os.path.abspath(page))
+        wait_for_state(browser, "running", size)
+        settle_page(browser, size)
         browser.type("1 -3 2\n")
         time.sleep(2 * SETTLE_SECONDS)
         rows = page_screen(browser)
@@ -728,7 +733,7 @@ def main():
             check_own_keys(browser, first_screen, failures)
         if "layouts" in checks:
             print("layouts")
-            check_layouts(browser, program, failures)
+            check_layouts(browser, page, program, failures)
 
         # The page's own file, and what the browser makes from inline data.
         requests = [url for url in browser.requests()

@@ -9,7 +9,7 @@
 //   {"op": "type", "text": ...}       keys; "\n" is Enter
 //   {"op": "press", "key": ...}       a key's name ("Backspace", "F1"), or
 //                                      "Control+" and a letter
-//   {"op": "selectWord", "selector": ...}  double-clicks the element's first word
+//   {"op": "selectWord", "selector": ...}  selects the start of the element's first line
 //   {"op": "click", "selector": ...}
 //   {"op": "viewport", "width": ..., "height": ..., "touch": ...}
 //   {"op": "screenshot", "path": ...}
@@ -66,8 +66,13 @@ async function perform(command) {
       }
       return null;
     case 'selectWord': {
+      // A drag over the start of the first line: a double click made over
+      // WebDriver BiDi selects nothing in the terminal.
       const box = await (await page.$(command.selector)).boundingBox();
-      await page.mouse.click(box.x + 12, box.y + 8, { clickCount: 2 });
+      await page.mouse.move(box.x + 2, box.y + 8);
+      await page.mouse.down();
+      await page.mouse.move(box.x + 40, box.y + 8, { steps: 5 });
+      await page.mouse.up();
       return null;
     }
     case 'click':
