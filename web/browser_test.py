@@ -652,7 +652,19 @@ def check_layouts(browser, page, program, failures):
         check(button_in_view, f"{size}: after the run the button is not in view", failures)
         if shots:
             browser.screenshot(os.path.join(shots, f"{browser.name}-{size}-ended.png"))
+    # A line being typed, then a wider window: the line is shown whole.
+    typed = "1.25 -3.5 2.125 7"
+    new_run(browser, "a resize")
+    time.sleep(SETTLE_SECONDS)
+    browser.type(typed)
+    time.sleep(SETTLE_SECONDS)
     browser.set_size(1000, 1000)
+    time.sleep(2 * SETTLE_SECONDS)
+    rows = page_screen(browser)
+    check(rows and rows[-1] == typed,
+          f"after a resize the last line shows {rows[-1:]!r}, not the line typed {typed!r}", failures)
+    browser.press("ctrl-c")
+    wait_for_state(browser, "ended", "a resize")
 
 
 def check_faulty_pages(browser, failures):

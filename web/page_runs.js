@@ -117,32 +117,47 @@
     return compiled;
   }
 
-  // The terminal as one run's program sees it.
-  function make_tty(discipline, run) {
+  // The terminal as one run's program sees it. What the program writes,
+  // and the echo of the keys, is gathered and written to the terminal in
+  // one write when the program waits or ends: xterm.js draws the first
+  // write after a key at once, the others a task later, so the echo of
+  // Enter and the report it brings go out together.
+  function make_tty(run) {
     const decoder = new TextDecoder();
     let unwritten = [];
+    let flushDue = false;
     function write_out() {
+      flushDue = false;
       if (unwritten.length === 0) return;
       const text = unwritten.join('');
       unwritten = [];
       terminal.write(text);
     }
     return {
+      // The echo: written once the program, if the keys woke it, has
+      // answered (it runs first, in the same turn).
+      echo(text) {
+        unwritten.push(text);
+        if (!flushDue) {
+          flushDue = true;
+          queueMicrotask(write_out);
+        }
+      },
       write(bytes) {
         if (run.over) return;
         const text = decoder.decode(bytes, { stream: true });
-        discipline.output(text);
+        run.discipline.output(text);
         unwritten.push(text);
         tell('onOutput', text);
       },
       read(capacity) {
         write_out();  // the program waits for keys: what it wrote is drawn first
-        return discipline.read(capacity);
+        return run.discipline.read(capacity);
       },
       setMode(mode) {
         write_out();
         // Drawn first, then what was typed ahead is dropped (TCSAFLUSH).
-        return drained().then(() => discipline.set_mode(mode));
+        return drained().then(() => run.discipline.set_mode(mode));
       },
       write_out,
     };
@@ -156,8 +171,8 @@
     await drained();
     terminal.reset();
     const run = { over: false, discipline: null, tty: null };
-    run.discipline = new LineDiscipline((text) => terminal.write(text), (signal) => interrupt(run, signal));
-    run.tty = make_tty(run.discipline, run);
+    run.tty = make_tty(run);
+    run.discipline = new LineDiscipline((text) => run.tty.echo(text), (signal) => interrupt(run, signal));
     running = run;
     starting = false;
     tell('onRunStart');
@@ -202,8 +217,12 @@
     terminal.focus();
   }
 
-  terminal.onResize(() => {
-    if (running !== null) running.discipline.redraw();
+  // A new width may break the line being typed where it wraps; a new
+  // height (a phone's keyboard) breaks nothing.
+  let columns = terminal.cols;
+  terminal.onResize(({ cols }) => {
+    if (cols !== columns && running !== null) running.discipline.redraw();
+    columns = cols;
   });
   terminal.onData((data) => {
     if (running !== null) {
