@@ -151,8 +151,9 @@
         tell('onOutput', text);
       },
       read(capacity) {
-        write_out();  // the program waits for keys: what it wrote is drawn first
-        return run.discipline.read(capacity);
+        const bytes = run.discipline.read(capacity);
+        if (bytes instanceof Promise) write_out();  // it waits: what it wrote is drawn first
+        return bytes;
       },
       setMode(mode) {
         write_out();
