@@ -105,12 +105,15 @@
 
   let running = null;    // the run in progress, null between runs
   let starting = false;  // a run is being started
+  let runs = 0;          // runs started in this page
   let compiled = null;
 
   function compile_module() {
     if (compiled === null) {
-      const text = document.getElementById('module').textContent;
-      const bytes = Uint8Array.from(atob(text.replace(/\s+/g, '')), (ch) => ch.charCodeAt(0));
+      // atob skips the line breaks itself; a plain loop is the quickest copy.
+      const binary = atob(document.getElementById('module').textContent);
+      const bytes = new Uint8Array(binary.length);
+      for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
       compiled = WebAssembly.compile(bytes);
       compiled.catch(() => { compiled = null; });  // tried again at the next run
     }
@@ -168,9 +171,13 @@
     if (running !== null || starting) return;
     starting = true;
     show_status('Program działa.', 'running');
-    // The last run's output may still be queued: the reset waits for it.
-    await drained();
-    terminal.reset();
+    const module = compile_module();
+    if (runs > 0) {
+      // The last run's output may still be queued: the reset waits for it.
+      await drained();
+      terminal.reset();
+    }
+    runs += 1;
     const run = { over: false, discipline: null, tty: null };
     run.tty = make_tty(run);
     run.discipline = new LineDiscipline((text) => run.tty.echo(text), (signal) => interrupt(run, signal));
@@ -179,7 +186,7 @@
     tell('onRunStart');
     let prepared;
     try {
-      prepared = await KwadratowaWasi.prepare_run(await compile_module(), run.tty);
+      prepared = await KwadratowaWasi.prepare_run(await module, run.tty);
     } catch (error) {
       console.error(error);
       // Another run would meet the same refusal: no button.
