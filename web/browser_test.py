@@ -658,13 +658,15 @@ def check_layouts(browser, page, program, failures):
     time.sleep(SETTLE_SECONDS)
     browser.type(typed)
     time.sleep(SETTLE_SECONDS)
-    browser.set_size(1000, 1000)
+    # Touch kept as it was: Firefox loads the page again when it changes.
+    browser.set_size(1000, 1000, LAYOUTS[-1][2])
     time.sleep(2 * SETTLE_SECONDS)
     rows = page_screen(browser)
     check(rows and rows[-1] == typed,
           f"after a resize the last line shows {rows[-1:]!r}, not the line typed {typed!r}", failures)
     browser.press("ctrl-c")
     wait_for_state(browser, "ended", "a resize")
+    browser.set_size(1000, 1000)
 
 
 def check_faulty_pages(browser, failures):

@@ -202,7 +202,7 @@
       console.error(error);
       if (run.over) return;
       run.tty.write_out();
-      end_run(run, null, `Program przerwał działanie z powodu błędu (${error.message || error}). ${AGAIN}`);
+      end_run(run, null, `Program przerwał działanie z powodu błędu wewnętrznego (szczegóły są w konsoli przeglądarki). ${AGAIN}`);
       return;
     }
     if (run.over) return;
@@ -214,7 +214,7 @@
     if (run.over) return;
     run.tty.write_out();
     const keys = signal === SIGINT ? 'Ctrl-C' : 'Ctrl-\\';
-    end_run(run, null, `Program przerwany klawiszami ${keys} (w powłoce: kod zakończenia ${128 + signal}). ${AGAIN}`);
+    end_run(run, null, `Program przerwany skrótem ${keys} (powłoka podałaby kod zakończenia ${128 + signal}). ${AGAIN}`);
   }
 
   function end_run(run, status, text, state = 'ended') {
