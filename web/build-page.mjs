@@ -1,6 +1,6 @@
 // Writes the web page: one HTML file holding the program's module (in
 // base64), the terminal (xterm.js and its fit add-on, with its CSS), the
-// glue, and the licences of everything it carries. Nothing in it is fetched
+// page's own scripts, and the licences of everything it carries. Nothing in it is fetched
 // from elsewhere, and its Content-Security-Policy forbids it: scripts only
 // by the hashes of those inlined, WebAssembly compiled from bytes, styles
 // inline, nothing else.
