@@ -267,6 +267,14 @@ class Chromium:
     def open(self, url):
         self.driver.get(url)
 
+    def open_without_webassembly(self, url):
+        """Opens the page in a browser that has no WebAssembly at all."""
+        hook = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": "delete globalThis.WebAssembly;"})
+        self.driver.get(url)
+        self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                    {"identifier": hook["identifier"]})
+
     def evaluate(self, expression):
         return self.driver.execute_script("return " + expression)
 
@@ -669,8 +677,10 @@ def check_layouts(browser, page, program, failures):
     browser.set_size(1000, 1000)
 
 
-def check_faulty_pages(browser, failures):
-    """Pages built with a fault: the page says so, and survives where it can."""
+def check_faulty_pages(browser, page, failures):
+    """Pages built with a fault, and the page in a browser without
+    WebAssembly (Chromium's hook only): the page says so, and survives
+    where it can."""
     pages = os.environ.get("KWADRATOWA_FAULTY_PAGES")
     if not pages:
         return
@@ -681,6 +691,12 @@ def check_faulty_pages(browser, failures):
           f"a policy without wasm-unsafe-eval: the page says {text!r}", failures)
     check(browser.evaluate("document.getElementById('again').hidden"),
           "a policy without wasm-unsafe-eval: the button offers a run that cannot start", failures)
+
+    if isinstance(browser, Chromium) and not isinstance(browser, WebKit):
+        browser.open_without_webassembly("file://" + os.path.abspath(page))
+        wait_for_state(browser, "failed", "no WebAssembly")
+        text = status_text(browser)
+        check("WebAssembly" in text, f"no WebAssembly: the page says {text!r}", failures)
 
     case = "a module that traps"
     browser.open("file://" + os.path.join(pages, "trap.html"))
@@ -760,7 +776,7 @@ def main():
             check_accessibility(browser, page, failures)
         if "faulty pages" in checks:
             print("pages built with a fault")
-            check_faulty_pages(browser, failures)
+            check_faulty_pages(browser, page, failures)
     finally:
         browser.quit()
     if failures:

@@ -39,6 +39,30 @@
     + 'wyłączone albo zablokowane. Otwórz stronę w aktualnej wersji Firefoksa, Chrome, '
     + 'Edge albo Safari, z włączonym JavaScriptem.';
 
+  // ---- The module ----------------------------------------------------------------
+
+  // Compiled once, from the start: the browser compiles while the terminal
+  // is being made.
+  let compiled = null;
+
+  function compile_module() {
+    if (compiled === null) {
+      try {
+        // atob skips the line breaks itself; a plain loop is the quickest copy.
+        const binary = atob(document.getElementById('module').textContent);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+        compiled = WebAssembly.compile(bytes);
+      } catch (error) {
+        compiled = Promise.reject(error);  // no WebAssembly at all
+      }
+      compiled.catch(() => { compiled = null; });  // tried again at the next run
+    }
+    return compiled;
+  }
+
+  compile_module();
+
   // ---- The terminal ------------------------------------------------------------
 
   let terminal;
@@ -106,20 +130,6 @@
   let running = null;    // the run in progress, null between runs
   let starting = false;  // a run is being started
   let runs = 0;          // runs started in this page
-  let compiled = null;
-
-  function compile_module() {
-    if (compiled === null) {
-      // atob skips the line breaks itself; a plain loop is the quickest copy.
-      const binary = atob(document.getElementById('module').textContent);
-      const bytes = new Uint8Array(binary.length);
-      for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-      compiled = WebAssembly.compile(bytes);
-      compiled.catch(() => { compiled = null; });  // tried again at the next run
-    }
-    return compiled;
-  }
-
   // The terminal as one run's program sees it. What the program writes,
   // and the echo of the keys, is gathered and written to the terminal in
   // one write when the program waits or ends: xterm.js draws the first
