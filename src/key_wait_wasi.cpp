@@ -1,11 +1,15 @@
 // The pause under WASI (the web page, Node.js). WASI has no terminal
 // interface: no termios, no signals, no process groups. So the pause keeps
 // the POSIX one's rules that it can: where standard input is no terminal
-// there is nobody to wait for; else it shows the same prompt and takes one
-// key. The one-byte read is the request for a key: the web page's terminal
-// answers it with the next key pressed, unechoed, and drops what was typed
-// ahead, as the POSIX terminal does in the pause's mode; a terminal of the
-// host (Node.js on a Linux terminal) delivers it after Enter.
+// there is nobody to wait for; else it changes the terminal's mode where the
+// POSIX pause calls tcsetattr, shows the same prompt and takes one key.
+//
+// The mode change is an import of the program's own module,
+// kwadratowa.terminal_mode, that whoever runs the module supplies: the web
+// page's line discipline (which first lets the terminal draw what was
+// written, then drops what was typed ahead, as TCSAFLUSH does) and the
+// Node.js runner (raw mode on a host terminal). It may make the program
+// wait, as fd_read does.
 
 #include <unistd.h>
 
@@ -13,15 +17,31 @@
 
 namespace kwadratowa {
 
+namespace {
+
+// The terminal's modes, as the import takes them.
+enum TerminalMode : int {
+  kLineMode = 0,  // canonical, echoing: lines edited on the terminal, given on Enter
+  kKeyMode = 1,   // one key at a time, unechoed, what was typed ahead dropped
+};
+
+extern "C" __attribute__((import_module("kwadratowa"), import_name("terminal_mode"))) int
+terminal_mode(int mode);
+
+}  // namespace
+
 void wait_for_key(Output& output) {
   if (isatty(STDIN_FILENO) == 0) {
     return;  // nobody at a keyboard to wait for
   }
+  flush_output(output);
+  static_cast<void>(terminal_mode(kKeyMode));
   write_text(output, kPausePrompt);
   flush_output(output);
   char key;
   static_cast<void>(read(STDIN_FILENO, &key, 1));  // WASI has no signal to interrupt it
-  write_text(output, "\n");                        // the next line of the screen is the host's
+  static_cast<void>(terminal_mode(kLineMode));
+  write_text(output, "\n");  // the next line of the screen is the host's
 }
 
 }  // namespace kwadratowa

@@ -4,25 +4,31 @@ Opens the built page from file:// in headless Chromium or Firefox with the
 network cut off, types each case of the
 table below, presses a key at the pause, and holds the terminal's text, as
 the page's DOM shows it, against the screen of a Linux terminal on which the
-native program got the same keys: a pseudo-terminal in its default
-(canonical, echoing) mode, whose output a small screen model of this file
-turns into lines. Then checks the ended state, a second run in the same page,
-that the page asked for nothing over the network, and that its
-Content-Security-Policy refused nothing.
+native program got the same bytes: a pseudo-terminal in its default
+(canonical, echoing) mode, whose output the page's own terminal, xterm.js
+without a browser (draw_screens.mjs), draws. Then checks the ended state, a
+new run in the same page after each case, what the page keeps for itself
+(Ctrl-C with a selection, Tab), the pages built with a fault on purpose
+(KWADRATOWA_FAULTY_PAGES), that the page asked for nothing over the network,
+and that its Content-Security-Policy refused nothing.
 
-    /usr/bin/python3 browser_test.py chromium|firefox PAGE NATIVE_PROGRAM [CASE...]
+    /usr/bin/python3 browser_test.py chromium|firefox|webkit PAGE NATIVE_PROGRAM [CASE|CHECK...]
+
+With names, only those cases of CASES and checks of CHECKS run.
 
 Chromium is driven by Selenium and Debian's chromedriver; Firefox by
 puppeteer-core over WebDriver BiDi (firefox_bridge.mjs; KWADRATOWA_NODE_MODULES names
 the node_modules it is in).
 """
 
+import base64
+import json
 import os
 import pty
-import json
 import select
 import subprocess
 import sys
+import termios
 import time
 
 from selenium import webdriver
@@ -33,9 +39,11 @@ from selenium.webdriver.common.keys import Keys
 # ---- The cases -----------------------------------------------------------------
 
 # Each step is (kind, text): "type" types the text key by key ("\n" is
-# Enter), "paste" pastes it at once, "key" presses ctrl-d or backspace.
-# The pause's key follows the last step of every case: PAUSE_KEY typed, or
-# what a last step of kind "pause" pastes.
+# Enter), "paste" pastes it at once, "key" presses the key KEYS names. The
+# pause's key follows the last step of every case: PAUSE_KEY typed, or what
+# a last step of kind "pause" pastes, or the key a last step of kind
+# "pause-key" presses. A case whose last step interrupts the run (Ctrl-C,
+# Ctrl-\\) has no pause.
 CASES = {
     "example run": [("type", "1\n"), ("type", "-3\n"), ("type", "2\n")],
     "two zeros, a negative": [("type", "-1\n"), ("type", "0\n"), ("type", "4\n")],
@@ -54,7 +62,59 @@ CASES = {
     "keys pasted with the pause's key are dropped": [
         ("type", "1 2 1\n"), ("pause", "x\n7\n")],
     "an empty line is skipped": [("type", "\n"), ("type", "1\n"), ("type", "-3\n"), ("type", "2\n")],
+    # Line editing.
+    "a tab erased": [("type", "12345"), ("key", "tab"), ("key", "backspace"), ("type", "6 -3 2\n")],
+    "two tabs erased": [("type", "1"), ("key", "tab"), ("key", "tab"), ("key", "backspace"),
+                        ("key", "backspace"), ("type", " -3 2\n")],
+    "ctrl-u erases the line": [("type", "123"), ("key", "ctrl-u"), ("type", "1 -3 2\n")],
+    "ctrl-w erases the last word": [("type", "1 -3 7"), ("key", "ctrl-w"), ("type", "2\n")],
+    "ctrl-w after a sign": [("type", "1 -3"), ("key", "ctrl-w"), ("key", "ctrl-w"),
+                            ("type", "1 -3 2\n")],
+    "ctrl-v takes ctrl-u as it is": [("type", "1"), ("key", "ctrl-v"), ("key", "ctrl-u"),
+                                     ("type", "\n")],
+    "ctrl-r shows the line again": [("type", "1 -3"), ("key", "ctrl-r"), ("type", " 2\n")],
+    "ctrl-a echoed and kept": [("type", "1"), ("key", "ctrl-a"), ("type", "\n")],
+    "ctrl-a erased": [("type", "1"), ("key", "ctrl-a"), ("key", "backspace"), ("type", " -3 2\n")],
+    "an arrow echoed and kept": [("type", "1"), ("key", "arrow-up"), ("type", "\n")],
+    "an arrow erased": [("type", "2"), ("key", "arrow-left"), ("key", "backspace"),
+                        ("key", "backspace"), ("key", "backspace"), ("type", " 0 -8\n")],
+    "escape, home, end, delete echoed": [("type", "1"), ("key", "escape"), ("key", "home"),
+                                         ("key", "end"), ("key", "delete"), ("type", "\n")],
+    "a function key echoed": [("key", "f1"), ("type", "\n")],
+    "ctrl-c at a prompt": [("type", "12"), ("key", "ctrl-c")],
+    "ctrl-backslash at a prompt": [("type", "1\n"), ("key", "ctrl-backslash")],
+    "ctrl-c at the pause": [("type", "1 -3 2\n"), ("key", "ctrl-c")],
+    # Any key ends the pause.
+    "an arrow ends the pause": [("type", "1 -3 2\n"), ("pause-key", "arrow-left")],
+    "escape ends the pause": [("type", "1 0 1\n"), ("pause-key", "escape")],
+    "a function key ends the pause": [("type", "1 2 1\n"), ("pause-key", "f1")],
+    "delete ends the pause": [("type", "1 -3 2\n"), ("pause-key", "delete")],
+    "enter ends the pause": [("type", "1 -3 2\n"), ("pause-key", "enter")],
 }
+
+# What each key sends: the bytes a Linux terminal gets, as xterm.js sends
+# them, and the key as the drivers press it (a modifier held, or none).
+KEYS = {
+    "ctrl-d": (b"\x04", "Control", "d"),
+    "ctrl-u": (b"\x15", "Control", "u"),
+    "ctrl-w": (b"\x17", "Control", "w"),
+    "ctrl-v": (b"\x16", "Control", "v"),
+    "ctrl-r": (b"\x12", "Control", "r"),
+    "ctrl-a": (b"\x01", "Control", "a"),
+    "ctrl-c": (b"\x03", "Control", "c"),
+    "ctrl-backslash": (b"\x1c", "Control", "\\"),
+    "backspace": (b"\x7f", None, "Backspace"),
+    "tab": (b"\t", None, "Tab"),
+    "enter": (b"\r", None, "Enter"),
+    "escape": (b"\x1b", None, "Escape"),
+    "arrow-up": (b"\x1b[A", None, "ArrowUp"),
+    "arrow-left": (b"\x1b[D", None, "ArrowLeft"),
+    "home": (b"\x1b[H", None, "Home"),
+    "end": (b"\x1b[F", None, "End"),
+    "delete": (b"\x1b[3~", None, "Delete"),
+    "f1": (b"\x1bOP", None, "F1"),
+}
+INTERRUPTING = ("ctrl-c", "ctrl-backslash")
 
 PAUSE_KEY = "x"
 SETTLE_SECONDS = 0.4  # no change for this long: the program waits for keys
@@ -62,9 +122,8 @@ PATIENCE_SECONDS = 20  # no settling within this long: a failure
 
 # ---- The native program on a Linux terminal -------------------------------------
 
-TERMINAL_BYTES = {"ctrl-d": b"\x04", "backspace": b"\x7f"}
-
-
+COLUMNS = 80  # the native screens' width; the page's terminal is wider
+IUTF8 = getattr(termios, "IUTF8", 0o40000)  # Linux's value, should Python lack the name
 def settle_terminal(terminal, seen):
     """Reads what the program writes until it has been quiet for a while."""
     deadline = time.monotonic() + PATIENCE_SECONDS
@@ -82,60 +141,65 @@ def settle_terminal(terminal, seen):
     raise AssertionError("the native program never settled")
 
 
+def interrupts(steps):
+    return steps[-1][0] == "key" and steps[-1][1] in INTERRUPTING
+
+
 def with_pause(steps):
     """`steps`, ending in the pause's key."""
-    if steps and steps[-1][0] == "pause":
+    if steps[-1][0] in ("pause", "pause-key") or interrupts(steps):
         return steps
     return steps + [("pause", PAUSE_KEY)]
 
 
+def ends_the_run(number, steps):
+    """Whether the step `number` of with_pause(steps) ends the run."""
+    return number == len(with_pause(steps)) - 1
+
+
 def native_screens(program, steps):
     """The screens of a Linux terminal on which the program got `steps` and
-    the pause's key: before the first key, after each step, and at the end."""
+    the pause's key: before the first key, after each step, and at the end;
+    and how the run ended (os.waitpid's status)."""
     child, terminal = pty.fork()
     if child == 0:
-        os.execv(program, [program])
+        try:
+            # A terminal of today says it sends UTF-8: the kernel erases a
+            # character, not a byte.
+            attributes = termios.tcgetattr(0)
+            attributes[0] |= IUTF8
+            termios.tcsetattr(0, termios.TCSANOW, attributes)
+            os.execv(program, [program])
+        finally:
+            os._exit(127)  # never back into the test
     seen = bytearray()
     settle_terminal(terminal, seen)
-    screens = [screen_lines(seen.decode())]
-    for kind, text in with_pause(steps):
-        if kind == "key":
-            os.write(terminal, TERMINAL_BYTES[text])
+    streams = [bytes(seen)]
+    for number, (kind, text) in enumerate(with_pause(steps)):
+        if kind in ("key", "pause-key"):
+            os.write(terminal, KEYS[text][0])
         else:
             # A terminal sends Enter as a carriage return; the line
             # discipline turns it into "\n".
             os.write(terminal, text.replace("\n", "\r").encode())
-        if kind != "pause":
+        if not ends_the_run(number, steps):
             settle_terminal(terminal, seen)
-            screens.append(screen_lines(seen.decode()))
+            streams.append(bytes(seen))
     while settle_terminal(terminal, seen):
         pass
-    os.waitpid(child, 0)
-    screens.append(screen_lines(seen.decode()))
-    return screens
+    _, status = os.waitpid(child, 0)
+    streams.append(bytes(seen))
+    return drawn(streams), status
 
 
-def screen_lines(stream):
-    """The lines a terminal shows for `stream`: a cursor that overwrites,
-    moves back on "\\b", to the line's start on "\\r", down on "\\n"."""
-    lines = [[]]
-    column = 0
-    for ch in stream:
-        row = lines[-1]
-        if ch == "\n":
-            lines.append([])
-            column = 0
-        elif ch == "\r":
-            column = 0
-        elif ch == "\b":
-            column = max(0, column - 1)
-        else:
-            if column < len(row):
-                row[column] = ch
-            else:
-                row.append(ch)
-            column += 1
-    return trimmed(["".join(row) for row in lines])
+def drawn(streams):
+    """The screens the page's terminal draws for each of `streams`."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    result = subprocess.run(
+        ["node", os.path.join(here, "draw_screens.mjs"), str(COLUMNS)],
+        input=json.dumps([base64.b64encode(stream).decode() for stream in streams]),
+        capture_output=True, text=True, check=True)
+    return [trimmed(lines) for lines in json.loads(result.stdout)]
 
 
 def trimmed(lines):
@@ -160,17 +224,27 @@ PASTE = """(() => {
       new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
 })()"""
 
-# Refusals of the Content-Security-Policy, recorded from before the page's
-# own scripts run.
+# Refusals of the Content-Security-Policy, and what a copy put on the
+# clipboard, recorded from before the page's own scripts run.
 WATCH_REFUSALS = """window.refusals = [];
 document.addEventListener('securitypolicyviolation',
-    (event) => window.refusals.push(event.violatedDirective + ' ' + event.blockedURI));"""
+    (event) => window.refusals.push(event.violatedDirective + ' ' + event.blockedURI));
+window.copied = [];
+document.addEventListener('copy',
+    (event) => window.copied.push(event.clipboardData.getData('text/plain')));"""
+
+# axe-core's checks of the page as it is; resolves to the rules it found
+# broken, with the elements.
+AXE = """axe.run(document, {resultTypes: ['violations']}).then((result) =>
+  result.violations.map((rule) => rule.id + ' (' + rule.impact + '): ' +
+    rule.nodes.map((node) => node.target.join(' ')).join(', ')))"""
 
 
 class Chromium:
     """Debian's chromium through Selenium and chromedriver."""
 
     name = "Chromium"
+    can_emulate_touch = True
 
     def __init__(self):
         options = webdriver.ChromeOptions()
@@ -193,18 +267,40 @@ class Chromium:
     def open(self, url):
         self.driver.get(url)
 
+    def open_without_webassembly(self, url):
+        """Opens the page in a browser that has no WebAssembly at all."""
+        hook = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                           {"source": "delete globalThis.WebAssembly;"})
+        self.driver.get(url)
+        self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                    {"identifier": hook["identifier"]})
+
     def evaluate(self, expression):
         return self.driver.execute_script("return " + expression)
 
     def type(self, text):
         ActionChains(self.driver).send_keys(text.replace("\n", Keys.ENTER)).perform()
 
+    SELENIUM_KEYS = {"Backspace": Keys.BACKSPACE, "Tab": Keys.TAB, "Enter": Keys.ENTER,
+                     "Escape": Keys.ESCAPE, "ArrowUp": Keys.ARROW_UP,
+                     "ArrowLeft": Keys.ARROW_LEFT, "Home": Keys.HOME, "End": Keys.END,
+                     "Delete": Keys.DELETE, "F1": Keys.F1}
+
     def press(self, key):
-        if key == "ctrl-d":
-            ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("d").key_up(
-                Keys.CONTROL).perform()
+        _, modifier, name = KEYS[key]
+        actions = ActionChains(self.driver)
+        if modifier:
+            actions.key_down(Keys.CONTROL).send_keys(name).key_up(Keys.CONTROL)
         else:
-            ActionChains(self.driver).send_keys(Keys.BACKSPACE).perform()
+            actions.send_keys(self.SELENIUM_KEYS[name])
+        actions.perform()
+
+    def select_word(self, selector):
+        """Double-clicks the first word of the element: the terminal selects it."""
+        element = self.driver.find_element("css selector", selector)
+        size = element.size
+        ActionChains(self.driver).move_to_element_with_offset(
+            element, 12 - size["width"] // 2, 8 - size["height"] // 2).double_click().perform()
 
     can_paste = True
 
@@ -213,6 +309,18 @@ class Chromium:
 
     def click(self, selector):
         self.driver.find_element("css selector", selector).click()
+
+    def evaluate_async(self, expression):
+        return self.driver.execute_async_script(
+            f"const done = arguments[arguments.length - 1]; ({expression}).then(done);")
+
+    def set_size(self, width, height, touch=False):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch})
+
+    def screenshot(self, path):
+        self.driver.save_screenshot(path)
 
     def requests(self):
         return [json.loads(entry["message"])["message"]["params"]["request"]["url"]
@@ -228,6 +336,9 @@ class Firefox:
     (firefox_bridge.mjs, with KWADRATOWA_NODE_MODULES's puppeteer-core)."""
 
     name = "Firefox"
+    # Its viewport takes a touch screen over BiDi, but its media queries
+    # still say "pointer: fine".
+    can_emulate_touch = False
 
     def __init__(self):
         bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_bridge.mjs")
@@ -253,7 +364,11 @@ class Firefox:
         self.call("type", text=text)
 
     def press(self, key):
-        self.call("press", key="Control+d" if key == "ctrl-d" else "Backspace")
+        _, modifier, name = KEYS[key]
+        self.call("press", key=f"{modifier}+{name}" if modifier else name)
+
+    def select_word(self, selector):
+        self.call("selectWord", selector=selector)
 
     # A paste event made by a script carries no data in Firefox, and keys
     # typed over BiDi come too slowly to stand in for a paste: the cases
@@ -262,6 +377,15 @@ class Firefox:
 
     def click(self, selector):
         self.call("click", selector=selector)
+
+    def evaluate_async(self, expression):
+        return self.call("evaluate", expression=expression)
+
+    def set_size(self, width, height, touch=False):
+        self.call("viewport", width=width, height=height, touch=touch)
+
+    def screenshot(self, path):
+        self.call("screenshot", path=path)
 
     def requests(self):
         return self.call("requests")
@@ -272,6 +396,38 @@ class Firefox:
         except AssertionError:
             pass
         self.process.wait(timeout=30)
+
+
+class WebKit(Chromium):
+    """WebKitGTK's MiniBrowser, the engine of Safari, through Selenium and
+    Debian's WebKitWebDriver; it needs a display (xvfb-run)."""
+
+    name = "WebKit"
+    MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+    def __init__(self):
+        from selenium.webdriver.webkitgtk.options import Options
+        options = Options()
+        options.binary_location = os.environ.get("KWADRATOWA_MINIBROWSER", self.MINIBROWSER)
+        options.add_argument("--automation")
+        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                          options=options)
+        self.driver.set_window_size(1000, 1000)
+
+    def open(self, url):
+        # No hook runs a script before the page's own: the policy's
+        # refusals are read from the console instead, where there is one.
+        self.driver.get(url)
+        self.driver.execute_script(WATCH_REFUSALS)
+
+    def set_size(self, width, height, touch=False):
+        self.driver.set_window_size(width, height)
+
+    def requests(self):
+        # The page's own file is no resource entry: any entry is a request.
+        return self.evaluate("performance.getEntriesByType('resource').map((entry) => entry.name)")
+
+    can_emulate_touch = False
 
 
 def page_screen(browser):
@@ -294,7 +450,7 @@ def settle_page(browser, case):
 def press(browser, kind, text):
     if kind == "paste" or (kind == "pause" and len(text) > 1):
         browser.paste(text)
-    elif kind == "key":
+    elif kind in ("key", "pause-key"):
         browser.press(text)
     else:
         browser.type(text)
@@ -337,7 +493,7 @@ def run_case(browser, program, case, failures):
     # The Linux terminal's screen after each step is what the page must come
     # to show before the next key: no key is typed ahead of the program
     # unless the case types it so.
-    expected = native_screens(program, steps)
+    expected, native_status = native_screens(program, steps)
     wait_for_state(browser, "running", case)
     for number, (kind, text) in enumerate(with_pause(steps)):
         # The first screen: a new run starts clean, with nothing typed before it.
@@ -345,7 +501,7 @@ def run_case(browser, program, case, failures):
         check(shown == expected[number],
               f"{case} ({steps!r}), before {kind} {text!r}: the page shows\n{show(shown)}\n"
               f"  the Linux terminal\n{show(expected[number])}", failures)
-        if kind == "pause":
+        if kind in ("pause", "pause-key"):
             # Keys typed ahead of the pause do not answer it: it waits.
             time.sleep(SETTLE_SECONDS)
             check(state(browser) == "running",
@@ -358,18 +514,223 @@ def run_case(browser, program, case, failures):
           f"  the Linux terminal\n{show(expected[-1])}", failures)
     status = browser.evaluate("document.getElementById('status').textContent")
     button_shown = browser.evaluate("!document.getElementById('again').hidden")
-    check("zakończył" in status and button_shown,
-          f"{case}: after the pause's key the page says {status!r}, button shown: "
-          f"{button_shown}", failures)
+    if os.WIFSIGNALED(native_status):
+        # As a shell reports a run that a signal ended: 128 and its number.
+        said = f"przerwany" in status and f"kod zakończenia {128 + os.WTERMSIG(native_status)}" in status
+    else:
+        said = f"zakończył działanie (kod zakończenia {os.WEXITSTATUS(native_status)})" in status
+    check(said and button_shown,
+          f"{case}: at the end the page says {status!r}, button shown: {button_shown}; "
+          f"the native run's wait status {native_status}", failures)
+
+
+def new_run(browser, case):
+    """Starts a run with Enter in an ended page."""
+    wait_for_state(browser, "ended", case)
+    press(browser, "type", "\n")
+    wait_for_state(browser, "running", case)
+
+
+def focus_in_terminal(browser):
+    return browser.evaluate(
+        "document.getElementById('terminal').contains(document.activeElement)")
+
+
+def status_text(browser):
+    return browser.evaluate("document.getElementById('status').textContent")
+
+
+def check_own_keys(browser, first_screen, failures):
+    """The keys the page keeps for itself: Tab and Ctrl-C with a selection;
+    and a new run started at once after the pause's key."""
+    case = "the page's own keys"
+    # The pause's key and Enter at once: the new run starts on a clean
+    # screen, whatever the terminal had still to draw of the last one.
+    new_run(browser, case)
+    screen_becomes(browser, first_screen)
+    browser.type("1 -3 2\n")
+    time.sleep(SETTLE_SECONDS)
+    browser.type(PAUSE_KEY + "\n")
+    wait_for_state(browser, "running", case)
+    shown = screen_becomes(browser, first_screen)
+    check(shown == first_screen,
+          f"a run started by Enter right after the pause's key begins with\n{show(shown)}",
+          failures)
+
+    # Tab during a run is a key of the line; Esc and then Tab leave the terminal.
+    browser.press("tab")
+    time.sleep(SETTLE_SECONDS)
+    check(focus_in_terminal(browser), "Tab during a run left the terminal", failures)
+    browser.press("escape")
+    browser.press("tab")
+    check(not focus_in_terminal(browser), "Esc and Tab during a run left the focus in the terminal",
+          failures)
+    browser.click("#terminal")
+    browser.press("ctrl-u")
+
+    # Ctrl-C with text selected copies it and leaves the run alone.
+    browser.select_word("#terminal .xterm-screen")
+    browser.press("ctrl-c")
+    time.sleep(SETTLE_SECONDS)
+    copied = browser.evaluate("window.copied")
+    check(len(copied) == 1 and copied[0] and "Funkcja kwadratowa:".startswith(copied[0]),
+          f"Ctrl-C on a selection of the first line copied {copied!r}", failures)
+    check(state(browser) == "running", "Ctrl-C with a selection ended the run", failures)
+    browser.click("#terminal")  # no selection now
+    browser.press("ctrl-c")
+    wait_for_state(browser, "ended", case)
+    check("przerwany" in status_text(browser),
+          f"Ctrl-C without a selection: the page says {status_text(browser)!r}", failures)
+
+    # After the run, Tab leaves the terminal at once, for the button.
+    browser.press("tab")
+    active = browser.evaluate("document.activeElement.id")
+    check(active == "again", f"Tab after the run took the focus to {active!r}, not the button",
+          failures)
+
+
+def check_accessibility(browser, page, failures):
+    """axe-core on the page in its start, running, ended and licences-open states."""
+    source = os.path.join(os.environ["KWADRATOWA_NODE_MODULES"], "axe-core/axe.min.js")
+    with open(source, encoding="utf-8") as script:
+        axe = script.read()
+    browser.open("file://" + os.path.abspath(page))
+    wait_for_state(browser, "running", "axe-core")
+    settle_page(browser, "axe-core")
+    browser.evaluate("(() => {" + axe + "\n; return 1; })()")
+    for name in ("start", "running", "ended", "licences open"):
+        if name == "running":
+            browser.type("1 -3 ")
+        elif name == "ended":
+            browser.type("2\n")
+            time.sleep(SETTLE_SECONDS)
+            browser.type(PAUSE_KEY)
+            wait_for_state(browser, "ended", "axe-core")
+        elif name == "licences open":
+            browser.click("details summary")
+        found = browser.evaluate_async(AXE)
+        print(f"axe-core, {name}: {len(found)} violations")
+        check(not found, f"axe-core, {name}: {found}", failures)
+
+
+# The sizes whose layout is checked: a desktop, a phone upright, the same
+# phone with its keyboard open, the narrowest phone.
+LAYOUTS = [(1280, 800, False), (390, 844, True), (390, 420, True), (320, 568, True)]
+
+
+def check_layouts(browser, page, program, failures):
+    """At each size, a run of the example: the pause's prompt line whole and
+    in view; after the run the button in view; no program line broken."""
+    expected, _ = native_screens(program, [("type", "1 -3 2\n")])
+    program_lines = set(expected[-1])
+    shots = os.environ.get("KWADRATOWA_SCREENSHOTS")
+    for width, height, touch in LAYOUTS:
+        size = f"{width}x{height}"
+        browser.set_size(width, height, touch)
+        # Loaded at that size, as a phone loads it.
+        browser.open("file://" + os.path.abspath(page))
+        wait_for_state(browser, "running", size)
+        settle_page(browser, size)
+        browser.type("1 -3 2\n")
+        time.sleep(2 * SETTLE_SECONDS)
+        rows = page_screen(browser)
+        broken = [row for row in rows if row and row not in program_lines]
+        check(not broken, f"{size}: lines that the Linux terminal does not show: {broken}", failures)
+        prompt_in_view = browser.evaluate("""(() => {
+            const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')];
+            const row = rows.find((r) => r.textContent.includes('Nacisnij dowolny klawisz'));
+            if (!row) return false;
+            const box = row.getBoundingClientRect();
+            return box.top >= 0 && box.bottom <= window.innerHeight && box.right <= window.innerWidth;
+          })()""")
+        check(prompt_in_view, f"{size}: the pause's prompt is not in view", failures)
+        hint = browser.evaluate(
+            "getComputedStyle(document.querySelector('.touch-hint')).display !== 'none'")
+        if browser.can_emulate_touch or not touch:
+            check(hint == touch, f"{size}: the tap hint shown: {hint}, on a touch screen: {touch}",
+                  failures)
+        if shots:
+            browser.screenshot(os.path.join(shots, f"{browser.name}-{size}-pause.png"))
+        browser.press("enter")
+        wait_for_state(browser, "ended", size)
+        button_in_view = browser.evaluate("""(() => {
+            const box = document.getElementById('again').getBoundingClientRect();
+            return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+          })()""")
+        check(button_in_view, f"{size}: after the run the button is not in view", failures)
+        if shots:
+            browser.screenshot(os.path.join(shots, f"{browser.name}-{size}-ended.png"))
+    # A line being typed, then a wider window: the line is shown whole.
+    typed = "1.25 -3.5 2.125 7"
+    new_run(browser, "a resize")
+    time.sleep(SETTLE_SECONDS)
+    browser.type(typed)
+    time.sleep(SETTLE_SECONDS)
+    # Touch kept as it was: Firefox loads the page again when it changes.
+    browser.set_size(1000, 1000, LAYOUTS[-1][2])
+    time.sleep(2 * SETTLE_SECONDS)
+    rows = page_screen(browser)
+    check(rows and rows[-1] == typed,
+          f"after a resize the last line shows {rows[-1:]!r}, not the line typed {typed!r}", failures)
+    browser.press("ctrl-c")
+    wait_for_state(browser, "ended", "a resize")
+    browser.set_size(1000, 1000)
+
+
+def check_faulty_pages(browser, page, failures):
+    """Pages built with a fault, and the page in a browser without
+    WebAssembly (Chromium's hook only): the page says so, and survives
+    where it can."""
+    pages = os.environ.get("KWADRATOWA_FAULTY_PAGES")
+    if not pages:
+        return
+    browser.open("file://" + os.path.join(pages, "no-wasm-eval.html"))
+    wait_for_state(browser, "failed", "a policy without wasm-unsafe-eval")
+    text = status_text(browser)
+    check("WebAssembly" in text and "przeglądar" in text,
+          f"a policy without wasm-unsafe-eval: the page says {text!r}", failures)
+    check(browser.evaluate("document.getElementById('again').hidden"),
+          "a policy without wasm-unsafe-eval: the button offers a run that cannot start", failures)
+
+    if isinstance(browser, Chromium) and not isinstance(browser, WebKit):
+        browser.open_without_webassembly("file://" + os.path.abspath(page))
+        wait_for_state(browser, "failed", "no WebAssembly")
+        text = status_text(browser)
+        check("WebAssembly" in text, f"no WebAssembly: the page says {text!r}", failures)
+
+    case = "a module that traps"
+    browser.open("file://" + os.path.join(pages, "trap.html"))
+    wait_for_state(browser, "running", case)
+    screen_becomes(browser, ["Podaj wspolczynnik a:"])
+    browser.type("12\n")
+    wait_for_state(browser, "ended", case)
+    # Its answer was read a byte at a time, each read in the line's mode.
+    shown = screen_becomes(browser, ["Podaj wspolczynnik a: 12"])
+    check(shown == ["Podaj wspolczynnik a: 12"], f"{case}: the answer shows as\n{show(shown)}",
+          failures)
+    text = status_text(browser)
+    check("błędu" in text and "od nowa" in text, f"{case}: the page says {text!r}", failures)
+    check(not browser.evaluate("document.getElementById('again').hidden"),
+          f"{case}: no button for a new run", failures)
+    browser.type("\n")
+    wait_for_state(browser, "running", case)
+    shown = screen_becomes(browser, ["Podaj wspolczynnik a:"])
+    check(shown == ["Podaj wspolczynnik a:"], f"{case}: the new run shows\n{show(shown)}", failures)
+
+
+# The checks beyond the table, by the names that select them.
+CHECKS = ("own keys", "layouts", "axe-core", "faulty pages")
 
 
 def main():
     browser_name, page, program = sys.argv[1], sys.argv[2], sys.argv[3]
     failures = []
-    browser = {"chromium": Chromium, "firefox": Firefox}[browser_name]()
-    cases = sys.argv[4:] or [case for case, steps in CASES.items()
-                             if browser.can_paste or all(kind not in ("paste", "pause")
-                                                         for kind, _ in steps)]
+    browser = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[browser_name]()
+    named = sys.argv[4:]
+    cases = [case for case in named if case in CASES] if named else [
+        case for case, steps in CASES.items()
+        if browser.can_paste or all(kind not in ("paste", "pause") for kind, _ in steps)]
+    checks = [check for check in CHECKS if not named or check in named]
     try:
         browser.open("file://" + os.path.abspath(page))
         wait_for_state(browser, "running", "the page's load")
@@ -394,6 +755,15 @@ def main():
                     browser.click("#again")
             print(f"case: {case}")
             run_case(browser, program, case, failures)
+        if "own keys" in checks:
+            print("the page's own keys")
+            if not cases:
+                run_case(browser, program, "example run", failures)
+            first_screen = native_screens(program, CASES["example run"])[0][0]
+            check_own_keys(browser, first_screen, failures)
+        if "layouts" in checks:
+            print("layouts")
+            check_layouts(browser, page, program, failures)
 
         # The page's own file, and what the browser makes from inline data.
         requests = [url for url in browser.requests()
@@ -401,6 +771,12 @@ def main():
         check(not requests, f"the page asked the network for something: {requests[:3]}", failures)
         refusals = browser.evaluate("window.refusals")
         check(not refusals, f"the Content-Security-Policy refused: {refusals}", failures)
+        if "axe-core" in checks:
+            print("axe-core")
+            check_accessibility(browser, page, failures)
+        if "faulty pages" in checks:
+            print("pages built with a fault")
+            check_faulty_pages(browser, page, failures)
     finally:
         browser.quit()
     if failures:

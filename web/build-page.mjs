@@ -1,14 +1,16 @@
 // Writes the web page: one HTML file holding the program's module (in
 // base64), the terminal (xterm.js and its fit add-on, with its CSS), the
-// graph, the glue, and the licences of everything it carries. Nothing in it
-// is fetched from elsewhere, and its Content-Security-Policy forbids it:
-// scripts only by the hashes of those inlined, WebAssembly compiled from
-// bytes, styles inline, nothing else.
+// graph, the page's own scripts, and the licences of everything it carries.
+// Nothing in it is fetched from elsewhere, and its Content-Security-Policy
+// forbids it: scripts only by the hashes of those inlined, WebAssembly
+// compiled from bytes, styles inline, nothing else.
 //
-//   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--terminal-alone]
+//   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--terminal-alone | --no-wasm-eval]
 //
 // With --terminal-alone the page holds the same terminal and no program: it
 // writes the example run's text itself, for the benchmark (bench/page.py).
+// With --no-wasm-eval its policy forbids compiling WebAssembly, as some
+// browsers' settings do: a page built with a fault, for the browser tests.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -17,6 +19,7 @@ import { fileURLToPath } from 'node:url';
 const here = dirname(fileURLToPath(import.meta.url));
 const [output, version, modulePath, nodeModules, ...options] = process.argv.slice(2);
 const terminalAlone = options.includes('--terminal-alone');
+const noWasmEval = options.includes('--no-wasm-eval');
 
 const read = (path) => readFileSync(path, 'utf8');
 const xterm = join(nodeModules, '@xterm/xterm');
@@ -27,8 +30,10 @@ const withoutSourceMap = (text) => text.replace(/\n\/\/# sourceMappingURL=\S+\s*
 const scripts = [
   withoutSourceMap(read(join(xterm, 'lib/xterm.js'))),
   withoutSourceMap(read(join(fit, 'lib/addon-fit.js'))),
-  read(join(here, 'terminal.js')),
-  ...(terminalAlone ? [read(join(here, 'terminal_alone.js'))] : [read(join(here, 'graph.js')), read(join(here, 'glue.js'))]),
+  ...(terminalAlone
+    ? ['terminal.js', 'terminal_alone.js']
+    : ['terminal.js', 'wasi.js', 'line_discipline.js', 'page_runs.js', 'graph.js'])
+    .map((name) => read(join(here, name))),
 ];
 for (const script of scripts) {
   if (/<\/script/i.test(script)) throw new Error('a script holds "</script": it cannot be inlined');
@@ -37,7 +42,7 @@ const hashes = scripts.map((script) =>
   `'sha256-${createHash('sha256').update(script, 'utf8').digest('base64')}'`);
 const csp = [
   "default-src 'none'",
-  `script-src ${hashes.join(' ')} 'wasm-unsafe-eval'`,
+  `script-src ${hashes.join(' ')}${noWasmEval ? '' : " 'wasm-unsafe-eval'"}`,
   // xterm.js sets styles on its elements and writes a style sheet of its own.
   "style-src 'unsafe-inline'",
   "base-uri 'none'",
@@ -53,7 +58,7 @@ const licences = [
     '/usr/share/doc/wasi-libc/copyright'],
   ['libc++ i libc++abi z LLVM 14, biblioteka C++ w module (Apache-2.0 z wyjątkiem LLVM; według Debiana)',
     '/usr/share/doc/libc++-14-dev-wasm32/copyright'],
-].map(([name, path]) => `<h2>${escape(name)}</h2>\n<pre class="licence">${escape(read(path))}</pre>`);
+].map(([name, path]) => `<h2>${escape(name)}</h2>\n<pre class="licence" tabindex="0" aria-label="${escape(name)}">${escape(read(path))}</pre>`);
 
 const base64 = terminalAlone ? '' : readFileSync(modulePath).toString('base64').replace(/.{1,76}/g, '$&\n');
 const fill = {

@@ -7,8 +7,12 @@
 //                                      before its own scripts, then opens it
 //   {"op": "evaluate", "expression": ...}
 //   {"op": "type", "text": ...}       keys; "\n" is Enter
-//   {"op": "press", "key": ...}       "Backspace", or "Control+d"
+//   {"op": "press", "key": ...}       a key's name ("Backspace", "F1"), or
+//                                      "Control+" and a letter
+//   {"op": "selectWord", "selector": ...}  selects the start of the element's first line
 //   {"op": "click", "selector": ...}
+//   {"op": "viewport", "width": ..., "height": ..., "touch": ...}
+//   {"op": "screenshot", "path": ...}
 //   {"op": "requests"}                 every URL the page asked for
 //   {"op": "quit"}
 import { createRequire } from 'node:module';
@@ -53,16 +57,33 @@ async function perform(command) {
       }
       return null;
     case 'press':
-      if (command.key === 'Control+d') {
+      if (command.key.startsWith('Control+')) {
         await page.keyboard.down('Control');
-        await page.keyboard.press('d');
+        await page.keyboard.press(command.key.slice('Control+'.length));
         await page.keyboard.up('Control');
       } else {
         await page.keyboard.press(command.key);
       }
       return null;
+    case 'selectWord': {
+      // A drag over the start of the first line: a double click made over
+      // WebDriver BiDi selects nothing in the terminal.
+      const box = await (await page.$(command.selector)).boundingBox();
+      await page.mouse.move(box.x + 2, box.y + 8);
+      await page.mouse.down();
+      await page.mouse.move(box.x + 40, box.y + 8, { steps: 5 });
+      await page.mouse.up();
+      return null;
+    }
     case 'click':
       await page.click(command.selector);
+      return null;
+    case 'viewport':
+      await page.setViewport({ width: command.width, height: command.height,
+        hasTouch: Boolean(command.touch), isMobile: Boolean(command.touch) });
+      return null;
+    case 'screenshot':
+      await page.screenshot({ path: command.path });
       return null;
     case 'requests':
       return requests;

@@ -2,8 +2,8 @@
 // in the page, drawn from the numbers the program printed, never from a
 // solver of the page's own.
 //
-// - The glue hands over what the program writes (wrote) and what it is
-//   given to read (read), and clears the graph when a new run starts.
+// - The page's runs (page_runs.js) hand over what the program writes and
+//   what its reads take, and clear the graph when a new run starts.
 // - The report's a, b and c draw the curve; the zeros it marks are the
 //   ones the report gives (x0 when its delta is 0, x1 and x2 when above),
 //   labelled with the report's own lines. The vertex and the y intercept are
@@ -412,9 +412,9 @@ const KwadratowaGraph = (function () {
   // What the program writes, as it writes it; the graph follows once the
   // report or the message is whole, after the next frame has shown the
   // terminal's text, so that it never holds the report back.
-  function wrote(bytes) {
+  function wrote(text) {
     if (drawn) return;
-    output += latin1.decode(bytes);
+    output += text;
     const result = outcome();
     if (result !== null) {
       drawn = true;
@@ -429,5 +429,6 @@ const KwadratowaGraph = (function () {
     input += latin1.decode(bytes);
   }
 
+  KwadratowaPage.listen({ onRunStart: clear, onOutput: wrote, onInput: read });
   return { clear, wrote, read };
 })();

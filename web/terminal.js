@@ -6,8 +6,14 @@
 // changes its size: the window (a phone turned, a window narrowed past a
 // phone's width), a phone's keyboard, the lines below it.
 function openTerminal(element) {
-  // On a phone a smaller font keeps most of the program's lines unwrapped.
-  const fontSizeForWindow = () => (window.innerWidth < 480 ? 12 : 15);
+  // On a narrow screen a smaller font keeps the program's lines unwrapped
+  // (the pause's prompt, 48 columns, fits a 320-pixel screen at 10).
+  const fontSizeForWindow = () => {
+    const width = window.innerWidth;
+    if (width < 360) return 10;
+    if (width < 480) return 12;
+    return 15;
+  };
   const terminal = new Terminal({
     convertEol: true,  // the program's "\n" starts a new line, as a tty's onlcr does
     screenReaderMode: true,

@@ -10,6 +10,10 @@
     'Wartosci wspolczynnikow w formacie (-)x.x\n\nPodaj wspolczynnik a: ');
   terminal.focus();
   terminal.onData((data) => {
+    if (data.length > 1) {
+      terminal.write(data.replace(/\r/g, '\n'));  // a paste: one write, as the page echoes it
+      return;
+    }
     for (const key of data) {
       if (key !== '\r') {
         terminal.write(key);

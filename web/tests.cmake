@@ -22,33 +22,66 @@ add_test(NAME program_tests COMMAND ${host_tree}/tests/program_tests
 add_test(NAME differential_tests COMMAND ${host_tree}/tests/differential_tests)
 set_tests_properties(program_tests differential_tests PROPERTIES FIXTURES_REQUIRED host_build)
 
+# ---- The page's parts under Node.js ----------------------------------------------
+
+# The line discipline, and the program's module through the page's WASI
+# layer, without a browser.
+add_test(NAME page_parts
+  COMMAND ${KWADRATOWA_NODE} --test ${CMAKE_CURRENT_SOURCE_DIR}/page_parts_test.mjs)
+set_tests_properties(page_parts PROPERTIES ENVIRONMENT "KWADRATOWA_PAGE_MODULE=${page_module}")
+
 # ---- The page in a browser -----------------------------------------------------
 
-# Debian's Python, where python3-selenium is installed.
-set(KWADRATOWA_BROWSER_PYTHON /usr/bin/python3 CACHE FILEPATH
-  "The Python that has Selenium, for the browser tests")
-add_test(NAME page_in_chromium
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py chromium
-    ${KWADRATOWA_PAGE} ${host_program})
-set_tests_properties(page_in_chromium PROPERTIES FIXTURES_REQUIRED host_build)
+# Pages built with a fault on purpose, which the page must show and survive:
+# a policy that forbids compiling WebAssembly, and a program that traps
+# after its first answer.
+set(faulty_pages ${CMAKE_CURRENT_BINARY_DIR}/faulty)
+kwadratowa_page(${faulty_pages}/no-wasm-eval.html ${page_module} --no-wasm-eval)
+add_executable(planted_trap planted_trap.cpp)
+set_target_properties(planted_trap PROPERTIES SUFFIX .wasm)
+kwadratowa_page_module(${faulty_pages}/trap.wasm planted_trap)
+kwadratowa_page(${faulty_pages}/trap.html ${faulty_pages}/trap.wasm)
+add_custom_target(faulty_pages ALL
+  DEPENDS ${faulty_pages}/no-wasm-eval.html ${faulty_pages}/trap.html)
+file(MAKE_DIRECTORY ${faulty_pages})
 
-# Firefox has no driver in Debian; puppeteer-core, pinned by the lockfile
-# like the terminal, drives it over WebDriver BiDi. The test's own npm tree,
-# with the development dependencies that the page does not carry.
+# The tests' own npm tree, with the development dependencies that the page
+# does not carry: puppeteer-core, which drives Firefox (it has no driver in
+# Debian) over WebDriver BiDi, and xterm.js without a browser, which draws
+# the Linux terminal's screens with the page's own terminal.
 set(npm_test_tree ${CMAKE_CURRENT_BINARY_DIR}/npm-test)
 add_test(NAME npm_test_tree
   COMMAND sh -c "mkdir -p \"$0\" && cp \"$1/package.json\" \"$1/package-lock.json\" \"$0\" &&
     cd \"$0\" && \"$2\" ci --prefer-offline --ignore-scripts --no-audit --no-fund --loglevel=error"
     ${npm_test_tree} ${CMAKE_CURRENT_SOURCE_DIR} ${KWADRATOWA_NPM})
 set_tests_properties(npm_test_tree PROPERTIES FIXTURES_SETUP npm_test_tree)
+# Debian's Python, where python3-selenium is installed.
+set(KWADRATOWA_BROWSER_PYTHON /usr/bin/python3 CACHE FILEPATH
+  "The Python that has Selenium, for the browser tests")
+add_test(NAME page_in_chromium
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py chromium
+    ${KWADRATOWA_PAGE} ${host_program})
+set_tests_properties(page_in_chromium PROPERTIES
+  FIXTURES_REQUIRED "host_build;npm_test_tree"
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
+
 find_program(KWADRATOWA_FIREFOX firefox-esr)
 add_test(NAME page_in_firefox
   COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py firefox
     ${KWADRATOWA_PAGE} ${host_program})
 set_tests_properties(page_in_firefox PROPERTIES
   FIXTURES_REQUIRED "host_build;npm_test_tree"
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
-set_tests_properties(page_in_chromium page_in_firefox PROPERTIES RESOURCE_LOCK browser)
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX};KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
+
+# WebKit (WebKitGTK's MiniBrowser, driven by Debian's WebKitWebDriver) wants
+# a display: xvfb-run gives it one with no screen.
+add_test(NAME page_in_webkit
+  COMMAND xvfb-run -a ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py webkit
+    ${KWADRATOWA_PAGE} ${host_program})
+set_tests_properties(page_in_webkit PROPERTIES
+  FIXTURES_REQUIRED "host_build;npm_test_tree"
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
+set_tests_properties(page_in_chromium page_in_firefox page_in_webkit PROPERTIES RESOURCE_LOCK browser)
 
 # The graph beside the terminal, held against the report in the same page
 # (web/graph_test.py), in both browsers.

@@ -1,0 +1,178 @@
+// The page's parts under Node.js, without a browser: the line discipline
+// (line_discipline.js) fed keys, and the program's module run through the
+// page's WASI layer (wasi.js) with that discipline as its terminal.
+//
+//   node --test page_parts_test.mjs    (KWADRATOWA_PAGE_MODULE: the page's
+//                                       module, made by Asyncify)
+//
+// The expected echoes are what a Linux pseudo-terminal in its default mode
+// writes back for the same bytes (the browser tests compare the two whole
+// screens); a row marked "the page's own" is where the page deliberately
+// differs.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { test } from 'node:test';
+
+const require = createRequire(import.meta.url);
+const { LineDiscipline, LINES, KEY, SIGINT, SIGQUIT } = require('./line_discipline.js');
+const { prepare_run } = require('./wasi.js');
+
+const decoder = new TextDecoder();
+
+// A discipline that records its echo and signals; `column` is where the
+// program's output left the cursor.
+function discipline_at(column = 0) {
+  const seen = { echo: '', signals: [] };
+  const discipline = new LineDiscipline((text) => { seen.echo += text; },
+    (signal) => seen.signals.push(signal));
+  discipline.output(' '.repeat(column));
+  return { discipline, seen };
+}
+
+// Everything the program could read now, as text; "<EOF>" for an end of input.
+function readable(discipline) {
+  let text = '';
+  for (;;) {
+    const bytes = discipline.read(4096);
+    if (bytes instanceof Promise) return text;
+    text += bytes.length === 0 ? '<EOF>' : decoder.decode(bytes);
+  }
+}
+
+const B = '\b \b';
+const LINE_CASES = [
+  // [what is typed, the prompt's column, the echo, what the program reads]
+  ['12\x7f\r', 0, '12' + B + '\n', '1\n'],
+  ['12345\t\x7f6\r', 0, '12345\t\b\b\b6\n', '123456\n'],
+  ['12345\t\x7f6\r', 22, '12345\t\b\b\b\b\b6\n', '123456\n'],
+  ['1\t\t\x7f\x7f2\r', 22, '1\t\t' + '\b'.repeat(9) + '2\n', '12\n'],
+  ['12\x12\t\x7f\r', 22, '12^R\n12\t' + '\b'.repeat(6) + '\n', '12\n'],
+  ['1\t\t\x7f\x7f2\r', 0, '1\t\t\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b2\n', '12\n'],
+  ['123\x151\r', 0, '123' + B + B + B + '1\n', '1\n'],
+  ['1 -3 7\x172\r', 0, '1 -3 7' + B + '2\n', '1 -3 2\n'],
+  ['1 -3\x17\x17\r', 0, '1 -3' + B + B + B + B + '\n', '\n'],
+  ['a\x01b\x7f\x7f\r', 0, 'a^Ab' + B + B + B + '\n', 'a\n'],
+  ['1\x1b[A\r', 0, '1^[[A\n', '1\x1b[A\n'],
+  ['1\x16\x15\r', 0, '1^\b^U\n', '1\x15\n'],
+  ['1\x16\r\r', 0, '1^\b^M\n', '1\r\n'],
+  ['1\x16\x03\r', 0, '1^\b^C\n', '1\x03\n'],
+  ['12\x12\r', 0, '12^R\n12\n', '12\n'],
+  ['ą\x7f\r', 0, 'ą' + B + '\n', '\n'],
+  ['\x04', 0, '', '<EOF>'],
+  ['5\x04\x04', 0, '5', '5<EOF>'],
+  ['1\x13\x11\x1a\r', 0, '1\n', '1\n'],
+  ['1\n2\n', 0, '1\n2\n', '1\n2\n'],
+  // The page's own: a wide character takes two columns, Backspace erases both.
+  ['漢\x7f\r', 0, '漢\b\b  \b\b\n', '\n'],
+];
+
+test('the line discipline echoes and hands over lines as a Linux terminal does', () => {
+  for (const [keys, column, echo, read] of LINE_CASES) {
+    const { discipline, seen } = discipline_at(column);
+    discipline.receive(keys);
+    assert.equal(seen.echo, echo, `keys ${JSON.stringify(keys)} at column ${column}: echo`);
+    assert.equal(readable(discipline), read, `keys ${JSON.stringify(keys)}: what the program reads`);
+  }
+});
+
+test('keys given one at a time and all at once are the same', () => {
+  for (const [keys, column, echo, read] of LINE_CASES) {
+    const { discipline, seen } = discipline_at(column);
+    for (const key of keys) discipline.receive(key);
+    assert.equal(seen.echo, echo, `keys ${JSON.stringify(keys)} one by one: echo`);
+    assert.equal(readable(discipline), read, `keys ${JSON.stringify(keys)} one by one: read`);
+  }
+});
+
+test('Ctrl-C and Ctrl-\\ interrupt the run, echoed in lines, unechoed at the pause', () => {
+  for (const [keys, mode, echo, signal] of [
+    ['12\x03', LINES, '12^C', SIGINT], ['12\x1c', LINES, '12^\\', SIGQUIT],
+    ['\x03', KEY, '', SIGINT], ['\x1c', KEY, '', SIGQUIT]]) {
+    const { discipline, seen } = discipline_at();
+    discipline.set_mode(mode);
+    discipline.receive(keys);
+    assert.equal(seen.echo, echo, `keys ${JSON.stringify(keys)} in mode ${mode}: echo`);
+    assert.deepEqual(seen.signals, [signal], `keys ${JSON.stringify(keys)} in mode ${mode}: signal`);
+    assert.equal(readable(discipline), '', `keys ${JSON.stringify(keys)}: nothing for the program`);
+  }
+});
+
+test('at the pause any key is one byte, unechoed; what was typed before is dropped', () => {
+  for (const key of ['x', '\r', '\x1b', '\x1b[A', '\x1b[3~', '\x1bOP', 'ą', '\x04', '\x7f']) {
+    const { discipline, seen } = discipline_at();
+    discipline.receive('1 2 1\r9');
+    seen.echo = '';
+    discipline.set_mode(KEY);
+    discipline.receive(key);
+    discipline.receive('y');
+    assert.equal(seen.echo, '', `key ${JSON.stringify(key)} at the pause: echoed`);
+    const bytes = discipline.read(1);
+    assert.ok(!(bytes instanceof Promise), `key ${JSON.stringify(key)} did not end the pause`);
+    assert.deepEqual([...bytes], [new TextEncoder().encode(key)[0]], `key ${JSON.stringify(key)}`);
+    discipline.set_mode(LINES);
+    assert.equal(readable(discipline), '', `key ${JSON.stringify(key)}: left over for the program`);
+  }
+});
+
+test('a resize shows the line being typed again whole, and nothing else', () => {
+  for (const [keys, echo] of [['1 -3', '\n1 -3'], ['1\t\x01', '\n1\t^A'], ['', ''], ['1\r', '']]) {
+    const { discipline, seen } = discipline_at(22);
+    discipline.receive(keys);
+    seen.echo = '';
+    discipline.redraw();
+    assert.equal(seen.echo, echo, `keys ${JSON.stringify(keys)}, then a resize`);
+  }
+});
+
+test('a paste of a megabyte is echoed in one write and handed over whole', () => {
+  const digits = '7'.repeat(1 << 20);
+  const writes = [];
+  const discipline = new LineDiscipline((text) => writes.push(text), () => {});
+  discipline.receive(digits + '\r');
+  assert.equal(writes.length, 1, 'the paste took more than one write');
+  assert.equal(writes[0], digits + '\n');
+  assert.equal(readable(discipline), digits + '\n');
+});
+
+// ---- The program's module through the page's WASI layer -----------------------
+
+const modulePath = process.env.KWADRATOWA_PAGE_MODULE;
+
+// Runs the module with a discipline as its terminal; `keys_at(output, modes)`
+// gives the keys to type whenever the program waits.
+async function run_module(keys_at) {
+  const module = await WebAssembly.compile(readFileSync(modulePath));
+  let output = '';
+  const modes = [];
+  const discipline = new LineDiscipline((text) => { output += text; }, () => {});
+  const tty = {
+    write(bytes) { const text = decoder.decode(bytes); discipline.output(text); output += text; },
+    read(capacity) {
+      const got = discipline.read(capacity);
+      if (got instanceof Promise) setTimeout(() => discipline.receive(keys_at(output, modes)), 0);
+      return got;
+    },
+    setMode(mode) {
+      modes.push(mode);
+      return new Promise((resolve) => setTimeout(resolve, 0)).then(() => discipline.set_mode(mode));
+    },
+  };
+  const run = await prepare_run(module, tty);
+  const status = await run.start();
+  return { output, modes, status };
+}
+
+test('the program asks for the pause\'s mode and back, and any key ends the pause',
+  { skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set' }, async () => {
+    for (const pauseKey of ['x', '\x1b[D', '\x1b[3~', '\x1b']) {
+      const { output, modes, status } = await run_module((shown, modes) => {
+        if (modes.length === 0) return '1 -3 2\r';
+        return pauseKey;
+      });
+      assert.deepEqual(modes, [KEY, LINES], `pause key ${JSON.stringify(pauseKey)}: modes`);
+      assert.equal(status, 0, `pause key ${JSON.stringify(pauseKey)}: exit status`);
+      assert.match(output, /x2: 2\nNacisnij dowolny klawisz, aby kontynuowac \. \. \. \n$/,
+        `pause key ${JSON.stringify(pauseKey)}: the end of the output`);
+    }
+  });
