@@ -43,6 +43,7 @@ kwadratowa_page_module(${faulty_pages}/trap.wasm planted_trap)
 kwadratowa_page(${faulty_pages}/trap.html ${faulty_pages}/trap.wasm)
 add_custom_target(faulty_pages ALL
   DEPENDS ${faulty_pages}/no-wasm-eval.html ${faulty_pages}/trap.html)
+add_dependencies(faulty_pages page_inputs)
 file(MAKE_DIRECTORY ${faulty_pages})
 
 # The tests' own npm tree, with the development dependencies that the page
