@@ -25,7 +25,6 @@ const KwadratowaGraph = (function () {
   const MARGIN = 0.15;  // of the span, around what must be seen
 
   const panel = document.getElementById('graph');  // a landmark: the figure or a placeholder
-  const NO_ZEROS = '\nDelta mniejsza niz 0, brak miejsc zerowych\n';
   const REPORT = new RegExp(
     '\nWartosci wspolczynnikow:\na: (\\S+)\nb: (\\S+)\nc: (\\S+)\n\n' +
     'Delta: (\\S+)\nPierwiastek z delty: (\\S+)\n\n' +
@@ -113,7 +112,7 @@ const KwadratowaGraph = (function () {
       const [a, b, c, delta, sqrtDelta, x0, x1, x2] = match.slice(1);
       return { report: true, text: { a, b, c, delta, sqrtDelta, x0, x1, x2 } };
     }
-    if (output.includes(NO_ZEROS)) {
+    if (output.includes('\nDelta mniejsza niz 0, brak miejsc zerowych\n')) {
       const [a, b, c] = coefficients_read(input, inputEnd);
       return { report: false, text: { a: six_digits(a), b: six_digits(b), c: six_digits(c) }, a, b, c };
     }

@@ -23,7 +23,8 @@ KIND says how FILE quotes the program:
             first column of two-space tables; whole rows of a table whose
             first cell is an output line ("x0: 0")
   source    string literals written to the terminal or the console, or
-            looked for in it (`write(`, `<<`, `includes(`), and the shell's
+            looked for in it (`write(`, `<<`, `includes(`, a `RegExp(` whose
+            `(\\S+)` groups take the numbers), and the shell's
             quoted lines in scripts: the pieces between their newlines
 The runs it holds them against: the answers 1 -3 2, 1 2 1 and 1 0 1 through
 a pipe; 1, -3 and 2 typed at a terminal one by one, and all on one line;
@@ -219,12 +220,13 @@ def source_quotes(lines):
     text = "\n".join(lines)
     literal = r"'(?:[^'\\\n]|\\.)*'|\"(?:[^\"\\\n]|\\.)*\""
     joined = rf"(?:{literal})(?:\s*\+?\s*(?:{literal}))*"
-    calls = rf"(?:write|includes)\(\s*({joined})|<<\s*({literal})"
+    calls = rf"(?:write|includes|RegExp)\(\s*({joined})|<<\s*({literal})"
     for match in re.finditer(calls, text):
         group = 1 if match.group(1) else 2
         body, body_lines = "", []  # the text written, and the line of each character
         for piece in re.finditer(literal, match.group(group)):
-            unescaped = unescape_literal(piece.group()[1:-1])
+            # A pattern's group that takes a number stands between two quotes.
+            unescaped = unescape_literal(piece.group()[1:-1].replace("(\\\\S+)", VALUE))
             body += unescaped
             body_lines += [text.count("\n", 0, match.start(group) + piece.start()) + 1] * len(unescaped)
         yield from pieces(body, body_lines)
@@ -245,13 +247,21 @@ def source_quotes(lines):
                 yield Quote(first + offset, line, True, offset < match.group(1).count("\n"))
 
 
+VALUE = "\0"  # where a pattern takes a number: no quote runs across it
+
+
 def pieces(body, body_lines):
     """The lines of a text written out, each at the line of its start."""
     start = 0
     parts = body.split("\n")
     for index, part in enumerate(parts):
-        if part.strip():
-            yield Quote(body_lines[start], part, index > 0, index < len(parts) - 1)
+        spans = part.split(VALUE)
+        offset = start
+        for place, span in enumerate(spans):
+            if span.strip():
+                yield Quote(body_lines[offset], span, index > 0 and place == 0,
+                            index < len(parts) - 1 and place == len(spans) - 1)
+            offset += len(span) + 1
         start += len(part) + 1
 
 
