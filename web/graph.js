@@ -343,6 +343,7 @@ const KwadratowaGraph = (function () {
     figure.append(svg, caption);
     panel.replaceChildren(figure);
     panel.dataset.state = drawnState;
+    panel.tabIndex = 0;  // where the room is short it scrolls: the keyboard reaches it too
   }
 
   function draw(result) {
@@ -406,6 +407,7 @@ const KwadratowaGraph = (function () {
       className: 'placeholder', textContent: 'Tu pojawi się wykres funkcji, gdy program wypisze wyniki.' });
     panel.replaceChildren(placeholder);
     panel.dataset.state = 'empty';
+    panel.removeAttribute('tabindex');
   }
 
   // What the program writes, as it writes it; the graph follows once the
