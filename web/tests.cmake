@@ -3,9 +3,9 @@
 # WASI starts no process, so the suites that start the program run from a
 # build for the host (a fixture, so that the preset's tests need nothing
 # built beforehand), against the module under Node.js. That build's native
-# program is also the browser tests' oracle. Left out: the Terminal suite,
-# which needs the pause's terminal interface (termios, signals, job control)
-# that WASI lacks; and the failed writes to a reader that went away, whose
+# program is also the browser tests' oracle. Left out: the Terminal suites
+# (Terminal.*, and Terminal/*, the job-control table's rows), which need the
+# pause's terminal interface (termios, signals, job control) that WASI lacks; and the failed writes to a reader that went away, whose
 # terminal rows Node.js itself cannot pass: at its exit it puts back the
 # settings of a terminal that is gone, and aborts on the error.
 set(host_tree ${PROJECT_BINARY_DIR}/host)
@@ -18,7 +18,7 @@ add_test(NAME host_build
 set_tests_properties(host_build PROPERTIES FIXTURES_SETUP host_build)
 
 add_test(NAME program_tests COMMAND ${host_tree}/tests/program_tests
-  --gtest_filter=-Terminal.*:Program.ReportsAWriteThatFailsAfterTheReaderWentAway)
+  --gtest_filter=-Terminal.*:Terminal/*:Program.ReportsAWriteThatFailsAfterTheReaderWentAway)
 add_test(NAME differential_tests COMMAND ${host_tree}/tests/differential_tests)
 set_tests_properties(program_tests differential_tests PROPERTIES FIXTURES_REQUIRED host_build)
 
