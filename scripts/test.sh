@@ -65,8 +65,10 @@ run_system_tests() {
 }
 
 for preset in "${presets[@]}"; do
-  # A preset for another system (msvc: Windows only) is disabled here.
-  if cmake --preset "$preset" -N 2>&1 >/dev/null | grep -q 'disabled preset'; then
+  # A preset for another system (msvc: Windows only) is disabled here: cmake
+  # refuses it, which pipefail would take for the test's own failure.
+  refusal=$(cmake --preset "$preset" -N 2>&1 >/dev/null || true)
+  if grep -q 'disabled preset' <<<"$refusal"; then
     echo "== $preset: not for this system, skipped"
     continue
   fi
