@@ -29,6 +29,9 @@ else
 fi
 
 started=$SECONDS
+# Readable by all, as a packager's tree is: the install test refuses an
+# install as another user, who must be able to read the build.
+chmod go+rx "$work"
 mkdir "$work/empty"
 tar -xzf "$tarball" -C "$work/empty"
 [ "$(ls -A "$work/empty")" = "$folder" ] || fail "$name unpacks into $(find "$work/empty" -mindepth 1 -maxdepth 1 -printf "%f "), not $folder"
