@@ -102,8 +102,13 @@ cmake -P "$build_dir/uninstall.cmake" >/dev/null 2>&1 || true
 
 # A record the installing user cannot write, as after `sudo cmake --install`
 # for an install as oneself: refused before anything is written, saying why.
-if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+# That user must be able to read the build, which a private folder above it
+# (a clone in mktemp -d) forbids: then this part is skipped, and says so.
+as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null &&
+  ! "${as_user[@]}" test -r "$build_dir/cmake_install.cmake"; then
+  echo "skipped: the refused install as user 65534, who cannot read $build_dir"
+elif [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   echo "$prefix/bin/kwadratowa" >"$KWADRATOWA_INSTALL_RECORD"
   chmod 644 "$KWADRATOWA_INSTALL_RECORD"
   user_prefix=$work/user-prefix
