@@ -3,9 +3,10 @@
 # fetched into a folder by scripts/fetch-fast-float.sh and the build is
 # pointed at it with FastFloat_ROOT. Each case here runs that way on this
 # machine, with the system's fast_float hidden from CMake as on such a system:
-# the system's headers stand in for the fast_float project's tagged sources.
+# the headers this build uses stand in for the fast_float project's tagged
+# sources (fast_float_pinned holds them against the committed sums).
 #
-#   fast_float_folder.sh CASE SOURCE_DIR CXX_COMPILER WORK_DIR
+#   fast_float_folder.sh CASE SOURCE_DIR CXX_COMPILER HEADERS_DIR WORK_DIR
 #
 #   fetched_folder_built    the checked folder is found and compiled against
 #   changed_header_refused  a header one byte off is refused, no folder made
@@ -16,9 +17,11 @@ set -euo pipefail
 case_name=$1
 source_dir=$2
 cxx=$3
-work=$4
+build_headers=$4
+work=$5
 
-system_headers=/usr/include
+# As on a system without the package: nothing names a folder beforehand.
+unset FastFloat_ROOT CMAKE_PREFIX_PATH
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -37,10 +40,10 @@ configure_hidden() {
     "$@" >"$work/configure.log" 2>&1
 }
 
-# Makes a copy of the system's headers, as the tagged sources hold them.
+# Makes a copy of the build's headers, as the tagged sources hold them.
 stand_in_source() {
   mkdir -p "$work/source"
-  cp -R "$system_headers/fast_float" "$work/source/"
+  cp -R "$build_headers/fast_float" "$work/source/"
 }
 
 case $case_name in
@@ -56,8 +59,8 @@ case $case_name in
     depfile=$work/build/src/CMakeFiles/kwadratowa_core.dir/decimal_to_double.cpp.o.d
     grep -q "$work/fast-float/include/fast_float/fast_float.h" "$depfile" ||
       fail "decimal_to_double.cpp was not compiled with the folder's fast_float.h ($depfile)"
-    if grep -q "$system_headers/fast_float/" "$depfile"; then
-      fail "decimal_to_double.cpp still read the system's fast_float ($depfile)"
+    if grep -q "$build_headers/fast_float/" "$depfile"; then
+      fail "decimal_to_double.cpp still read the fast_float of $build_headers ($depfile)"
     fi
     ;;
   changed_header_refused)
