@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need that this
 # machine lacks. Does nothing when everything is there. With `native`, only
-# what the release preset's build and tests need (the forge's Ubuntu job).
+# what the release preset's build and tests need (the forge's Ubuntu job),
+# fast_float aside.
 set -euo pipefail
 
 packages=(
@@ -35,8 +36,10 @@ packages+=(binaryen nodejs chromium chromium-driver python3-selenium firefox-esr
 # a display without a screen for it.
 packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb xauth)
 
+# Without fast_float: Ubuntu 22.04 has no libfast-float-dev, and its job
+# fetches the pinned headers instead (scripts/fetch-fast-float.sh).
 if [ "${1:-}" = native ]; then
-  packages=(cmake g++ googletest libgtest-dev libmpfr-dev libfast-float-dev time zip lintian mandoc groff man-db
+  packages=(cmake g++ googletest libgtest-dev libmpfr-dev time zip lintian mandoc groff man-db
     locales unzip git)
 fi
 

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-#if KWADRATOWA_TEST_HAS_MPFR
+#if defined(KWADRATOWA_HAVE_MPFR)
 #include <gmp.h>
 #include <mpfr.h>
 #endif
@@ -292,7 +292,7 @@ TEST(ReadNumber, RoundsEveryFormAroundTheSubnormalMidpoints) {
   }
 }
 
-#if KWADRATOWA_TEST_HAS_MPFR
+#if defined(KWADRATOWA_HAVE_MPFR)
 // The table made anew: the texts from exact integer arithmetic (GMP), the
 // expected doubles from MPFR rounding the same texts to 53 bits with the
 // double's subnormal range. KWADRATOWA_REWRITE_SUBNORMAL_MIDPOINTS=1 writes it
