@@ -32,7 +32,7 @@ awk 'found { print } /^---$/ { found = 1 }' "$notes" >"$work/en"
 grep -q 'ą\|ę\|ł\|ś\|ż' "$work/pl" || fail "the notes' first part is not Polish"
 
 # The CMake version that the tarball's CMakeLists.txt asks for.
-cmake_minimum=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+cmake_minimum=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9]*\.[0-9]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$cmake_minimum" ] || fail "no cmake_minimum_required in $source_dir/CMakeLists.txt"
 
 # What each language must say, as extended regular expressions.
