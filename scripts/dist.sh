@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release of the last commit into dist/: the Windows .zip files
 # (64-bit and 32-bit), the Debian packages (amd64, arm64, armhf, i386), the
-# web page, the source tarball, the release notes taken from CHANGELOG.md,
-# and SHA256SUMS over them all.
+# web page, the source tarball, and SHA256SUMS over them all; and beside
+# dist/, in build/release-notes/, the release's text for the forge.
 #
 # Everything is built from the source tarball itself, unpacked into a fresh
 # folder, with the commit's date as SOURCE_DATE_EPOCH: what the binaries
@@ -38,8 +38,10 @@ export MAKEFLAGS=-j$jobs
 work=$PWD/build/dist-work
 out=$PWD/dist
 name=kwadratowa-$version
-rm -rf "$work" "$out"
-mkdir -p "$work" "$out"
+notes_dir=$PWD/build/release-notes
+notes=$notes_dir/$name-notes.md
+rm -rf "$work" "$out" "$notes_dir"
+mkdir -p "$work" "$out" "$notes_dir"
 started=$SECONDS
 
 step() {
@@ -58,20 +60,16 @@ source_dir=$work/$name
 
 # ---- The release notes -----------------------------------------------------------
 
-# The version's section of CHANGELOG.md, without its heading.
-step "release notes of $version from CHANGELOG.md"
-notes=$out/$name-notes.md
-awk -v heading="## [$version] - " '
-  index($0, "## [") == 1 { inside = (index($0, heading) == 1); next }
-  /^\[[^]]*\]: / { next }
-  # Blank lines only between lines of text: none before or after.
-  inside && NF { if (started) printf "%s", blanks; print; started = 1; blanks = "" }
-  inside && !NF { blanks = blanks "\n" }' "$source_dir/CHANGELOG.md" >"$notes"
-if ! grep -q "^## \[$version\] - [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]$" "$source_dir/CHANGELOG.md" ||
-  ! [ -s "$notes" ]; then
+# The release's text on the forge, for its users: docs/release-notes.md.in
+# with the version in place. It is the page's text, not a download, so it
+# stays out of dist/ and SHA256SUMS. A release still needs its dated
+# section in CHANGELOG.md, the list of changes for developers.
+step "release notes of $version"
+if ! grep -q "^## \[$version\] - [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]$" "$source_dir/CHANGELOG.md"; then
   echo "dist: CHANGELOG.md has no dated section for $version (## [$version] - YYYY-MM-DD)" >&2
   exit 1
 fi
+sed "s/@VERSION@/$version/g" "$source_dir/docs/release-notes.md.in" >"$notes"
 
 # ---- The programs --------------------------------------------------------------
 
@@ -113,5 +111,5 @@ cp "$work/page/$name.html" "$out/"
 step "SHA256SUMS"
 (cd "$out" && find . -maxdepth 1 -type f -printf '%f\n' | sort | xargs sha256sum) >"$work/SHA256SUMS"
 mv "$work/SHA256SUMS" "$out/SHA256SUMS"
-step "done: $out"
+step "done: $out, and the notes $notes"
 ls -l "$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks dist/ as a whole: it holds exactly the files of the release, every
-# one of them listed in SHA256SUMS with the right hash, and release notes
-# that are one version's text without the changelog's headings.
+# Checks dist/ as a whole: it holds exactly the files a user downloads,
+# every one of them listed in SHA256SUMS with the right hash. The release
+# notes are the release page's text, not a download: neither in dist/ nor
+# in SHA256SUMS (check_notes.sh checks them).
 #
 #   check_sums.sh DIST VERSION
 set -euo pipefail
@@ -9,7 +10,7 @@ dist=$1 version=$2
 # shellcheck source=tests/packages/checks.sh
 source "$(dirname "$0")/../packages/checks.sh"
 
-expected_files="SHA256SUMS kwadratowa-$version-notes.md kwadratowa-$version-win32.zip \
+expected_files="SHA256SUMS kwadratowa-$version-win32.zip \
 kwadratowa-$version-win64.zip kwadratowa-$version.html kwadratowa-$version.tar.gz \
 kwadratowa_${version}_amd64.deb kwadratowa_${version}_arm64.deb kwadratowa_${version}_armhf.deb \
 kwadratowa_${version}_i386.deb"
@@ -21,10 +22,4 @@ listed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | LC_ALL=C sort | xargs)
 [ "$listed" = "${expected_files#SHA256SUMS }" ] || fail "SHA256SUMS lists $listed"
 (cd "$dist" && sha256sum --check --strict SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 
-notes=$dist/kwadratowa-$version-notes.md
-[ -s "$notes" ] || fail "the release notes are empty"
-! grep -q '^## ' "$notes" || fail "the release notes hold a version's heading: $(grep '^## ' "$notes" | head -1)"
-if [ -z "$(head -1 "$notes")" ] || [ -z "$(tail -1 "$notes")" ]; then
-  fail "the release notes start or end with a blank line"
-fi
 finish

@@ -48,6 +48,7 @@ OTHER_QUOTES = {
     "1 -3 2", "delims=", "x1: x2: Delta", "Press any key to continue . . .",
     "Wyodrębnij wszystkie", "Więcej informacji", "Uruchom mimo to", "UTF-8 z BOM",
     "Aby kontynuować, naciśnij dowolny klawisz . . .", "Właściwości", "Szczegóły",
+    "Mark", "Oznacz", "Product version", "File version", "Wersja produktu", "Wersja pliku",
     # characters and names the texts explain
     "/", "|", "not a number", "nie-liczba", "no zeros",
 }

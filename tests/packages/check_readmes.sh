@@ -2,7 +2,8 @@
 # Checks the READMEs against the built program and against each other:
 # every example in them run as a user types it; the commands that build,
 # install and remove the program the same in both languages; the READMEs as installed (the source-tree parts
-# cut out when the build wrote them) free of build and test commands.
+# cut out when the build wrote them) free of build and test commands; the
+# Windows steps on the first screen; no pointer to a missing section.
 #
 #   check_readmes.sh SOURCE_DIR BUILD_DIR [EMULATOR...] PROGRAM
 set -euo pipefail
@@ -28,6 +29,29 @@ commands() {
 commands "$source_dir/README.md" >"$work/commands-en"
 commands "$source_dir/README.pl.md" >"$work/commands-pl"
 same_bytes "the commands of README.pl.md against README.md" "$work/commands-en" "$work/commands-pl"
+
+# A teacher on Windows finds how to start the program on the README's first
+# screen: the words for a double-click within its first 45 lines.
+first_screen=45
+double_click() {
+  case $1 in
+    README.md) echo 'double-click' ;;
+    README.pl.md) echo 'kliknij dwukrotnie|dwuklik' ;;
+  esac
+}
+for readme in README.md README.pl.md; do
+  for copy in "$source_dir/$readme" "$build_dir/doc/$readme"; do
+    [ -f "$copy" ] || continue
+    head -n "$first_screen" "$copy" | grep -q -i -E "$(double_click "$readme")" ||
+      fail "$copy: no \"$(double_click "$readme")\" in its first $first_screen lines"
+  done
+done
+
+# Every pointer to a section or a file leads somewhere, in the source and
+# in the copy installed without the source tree's parts.
+python3 "$(dirname "$0")/readme_pointers.py" "$source_dir/README.md" "$source_dir/README.pl.md" \
+  "$build_dir/doc/README.md" "$build_dir/doc/README.pl.md" ||
+  fail "a README points at something it lacks"
 
 for readme in README.md README.pl.md; do
   installed=$build_dir/doc/$readme
