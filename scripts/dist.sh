@@ -95,7 +95,7 @@ for build in win64:x86_64-w64-mingw32 win32:i686-w64-mingw32; do
   build_package "${build%%:*}" "${build#*:}"
   cp "$work/${build%%:*}/$name-${build%%:*}.zip" "$out/"
 done
-for build in amd64: arm64:aarch64-linux-gnu armhf:arm-linux-gnueabihf i386:i686-linux-gnu; do
+for build in amd64: arm64:aarch64-linux-gnu armhf:armv6-linux-gnueabi i386:i686-linux-gnu; do
   arch=${build%%:*}
   step "kwadratowa_${version}_$arch.deb"
   build_package "$arch" "${build#*:}"

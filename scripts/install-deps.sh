@@ -21,10 +21,12 @@ packages+=(g++-mingw-w64-x86-64 wine64 wine)
 packages+=(zip lintian mandoc groff man-db locales unzip git)
 # 32-bit x86: Linux (run under qemu-user's qemu-i386) and Windows (built only).
 packages+=(g++-i686-linux-gnu g++-mingw-w64-i686)
-# The release (scripts/dist.sh): the armhf cross compiler (run under
-# qemu-user's qemu-arm), and pefile, which reads the 32-bit .exe's headers
-# and version resource where no Wine runs it.
-packages+=(g++-arm-linux-gnueabihf python3-pefile)
+# The release (scripts/dist.sh): Debian's armel cross compiler, whose ARMv5T
+# libraries let the armhf package's program run on every Raspberry Pi
+# (cmake/toolchains/armv6-linux-gnueabi.cmake; run under qemu-user's
+# qemu-arm), and pefile, which reads the 32-bit .exe's headers and version
+# resource where no Wine runs it.
+packages+=(g++-arm-linux-gnueabi python3-pefile)
 # LLVM's C++ library, for the libc++ build.
 packages+=(libc++-dev libc++abi-dev)
 # WebAssembly: clang's wasm32-wasi target with its C and C++ libraries,

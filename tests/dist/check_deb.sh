@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks one Debian package of dist/ as a user of that computer gets it: its
 # name, version and architecture, lintian's verdict, the processor its
-# program is built for, and the program unpacked with dpkg-deb -x and run
-# (under qemu-user for another processor) on 1 -3 2 and on committed cases
-# of the differential test, each report held against the one expected.
+# program is built for (armhf: the oldest Raspberry Pi's), and the program
+# unpacked with dpkg-deb -x and run (under qemu-user for another processor,
+# as the emulator given names it) on 1 -3 2 and on committed cases of the
+# differential test, each report held against the one expected.
 #
 #   check_deb.sh DEB ARCH VERSION CASES [EMULATOR...]
 set -euo pipefail
@@ -25,7 +26,7 @@ lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
 
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/kwadratowa
-# The processor, as the ELF header names it (armhf: the hard-float ABI).
+# The processor, as the ELF header names it.
 case $arch in
   amd64) machine='Advanced Micro Devices X86-64' ;;
   arm64) machine=AArch64 ;;
@@ -34,14 +35,29 @@ case $arch in
 esac
 header=$(readelf -h "$program")
 grep -q "Machine: *$machine\$" <<<"$header" || fail "$name's program is for $(grep Machine <<<"$header")"
-[ "$arch" != armhf ] || grep -q 'hard-float ABI' <<<"$header" ||
-  fail "$name's program is not built for the hard-float ABI"
 
+# armhf: the oldest Raspberry Pi (Pi 1, Zero: ARMv6 with VFPv2) runs it. The
+# attributes that the linker merged from every object say what the program
+# was built for; check_armv6.sh reads its instructions.
+if [ "$arch" = armhf ]; then
+  attributes=$(readelf -A "$program")
+  for wanted in 'Tag_CPU_arch: v6' 'Tag_FP_arch: VFPv2' 'Tag_ARM_ISA_use: Yes'; do
+    grep -qx " *$wanted" <<<"$attributes" ||
+      fail "$name's program lacks '$wanted': $(grep -E 'Tag_(CPU_arch|FP_arch|ARM_ISA_use):' <<<"$attributes" | xargs)"
+  done
+  for unwanted in 'Tag_THUMB_ISA_use: Thumb-2' 'Tag_Advanced_SIMD_arch'; do
+    ! grep -q "$unwanted" <<<"$attributes" ||
+      fail "$name's program has $(grep "$unwanted" <<<"$attributes" | xargs)"
+  done
+fi
+
+# How each failure below names the run: natively, or under which emulator.
+run_by=${*:+ under $*}
 status=0
 echo 1 -3 2 | "$@" "$program" >"$work/run" 2>&1 || status=$?
-[ "$status" -eq 0 ] || fail "$name's kwadratowa exits with $status on 1 -3 2"
+[ "$status" -eq 0 ] || fail "$name's kwadratowa$run_by exits with $status on 1 -3 2"
 report 1 -3 2 1 1 0 1 2 >"$work/expected"
-same_bytes "$name's kwadratowa's report on 1 -3 2" "$work/expected" "$work/run"
+same_bytes "$name's kwadratowa's report$run_by on 1 -3 2" "$work/expected" "$work/run"
 
 # The first cases of the differential test's file, each a run: the report
 # of the eight numbers it gives, or the one line of "no zeros".
@@ -52,11 +68,22 @@ while IFS='|' read -r answers numbers; do
   # shellcheck disable=SC2086 # the answers and the numbers are words
   if [ "$numbers" = " no zeros" ]; then
     grep -qx 'Delta mniejsza niz 0, brak miejsc zerowych' "$work/run" ||
-      fail "$name's kwadratowa on '${answers% }': no 'brak miejsc zerowych'"
+      fail "$name's kwadratowa$run_by on '${answers% }': no 'brak miejsc zerowych'"
   elif ! report $numbers | cmp -s - "$work/run"; then
-    fail "$name's kwadratowa on '${answers% }' does not print '${numbers# }'"
+    fail "$name's kwadratowa$run_by on '${answers% }' does not print '${numbers# }'"
   fi
 done < <(grep -v '^#' "$cases" | head -100)
 [ "$count" -eq 100 ] || fail "only $count differential cases read from $cases"
-echo "$name: 1 -3 2 and $count differential cases"
+
+# i386: on a Pentium II, which lacks SSE2, one line says what the program
+# needs, and it exits with status 1.
+if [ "$arch" = i386 ]; then
+  status=0
+  echo 1 -3 2 | "$@" -cpu pentium2 "$program" >"$work/run" 2>"$work/errors" || status=$?
+  [ "$status" -eq 1 ] || fail "$name's kwadratowa$run_by -cpu pentium2 exits with $status, not 1"
+  [ ! -s "$work/run" ] || fail "$name's kwadratowa$run_by -cpu pentium2 writes $(head -c 200 "$work/run")"
+  echo "$sse2_refusal" >"$work/expected"
+  same_bytes "$name's kwadratowa's message$run_by -cpu pentium2" "$work/expected" "$work/errors"
+fi
+echo "$name: 1 -3 2 and $count differential cases$run_by"
 finish

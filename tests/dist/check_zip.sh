@@ -26,6 +26,12 @@ for text in README.txt CZYTAJ.txt; do
 done
 /usr/bin/python3 "$(dirname "$0")/check_pe.py" "$work/folder/kwadratowa.exe" "$bits" "$version" ||
   fail "$name's kwadratowa.exe is not the program it should be"
+# The 32-bit program refuses a processor without SSE2 in a line of its own
+# (checked where it is built: tests/checks/sse2_check_compiled_in.sh).
+if [ "$bits" = 32 ]; then
+  grep -qaF "$sse2_refusal" "$work/folder/kwadratowa.exe" ||
+    fail "$name's kwadratowa.exe does not hold '$sse2_refusal'"
+fi
 
 if [ -n "$wine" ]; then
   report 1 -3 2 1 1 0 1 2 | sed 's/$/\r/' >"$work/expected"

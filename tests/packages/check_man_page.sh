@@ -85,6 +85,83 @@ for width in 40 60 80 100 132; do
   done
 done
 
+# ---- With no locale ------------------------------------------------------------
+
+# man-db reads a page in a language's folder in that language's legacy
+# encoding (Polish: ISO-8859-2), unless its first line declares another
+# (manconv(1)): told only the legacy one, manconv must leave the page as
+# it is. (Debian's man tries UTF-8 as well where nothing is declared: only
+# manconv told the legacy encoding alone shows the declaration at work.)
+if LC_ALL=C grep -q $'[\x80-\xff]' "$page"; then
+  manconv=$(command -v manconv || echo /usr/libexec/man-db/manconv)
+  "$manconv" -f ISO-8859-2 -t UTF-8 <"$page" >"$work/recoded"
+  cmp -s "$work/recoded" "$page" ||
+    fail "$page declares no UTF-8 in its first line as manconv reads it: $(head -1 "$page")"
+fi
+
+# A minimal install sets no LANG: man then formats for ASCII (groff's ascii
+# device). Each Polish letter must show as the letter without its mark, so
+# that the page reads as in UTF-8, word for word (the quotes „ and ” take
+# two columns and one, so lines may fill otherwise), and groff must find a
+# glyph for every character. The transliteration is written here again,
+# not taken from the page.
+no_locale=(env -i PATH="$PATH" MANWIDTH=80)
+transliterated() {
+  # In UTF-8, or sed's y would count bytes.
+  "${english[@]}" sed 'y/ąćęłńóśźżĄĆĘŁŃÓŚŹŻ”/acelnoszzACELNOSZZ"/; s/„/,,/g'
+}
+words() {
+  col -bx | tr ' ' '\n' | grep -v '^$'
+}
+"${no_locale[@]}" man -l "$page" >"$work/no-locale" 2>"$work/no-locale-errors" ||
+  fail "with no locale, man -l $page fails: $(cat "$work/no-locale-errors")"
+[ ! -s "$work/no-locale-errors" ] ||
+  fail "with no locale, man -l $page warns: $(head -3 "$work/no-locale-errors")"
+"${english[@]}" MANWIDTH=80 man -l "$page" 2>/dev/null | transliterated | words >"$work/utf-8-words"
+if ! words <"$work/no-locale" | cmp -s "$work/utf-8-words" -; then
+  fail "with no locale, $page does not read as in UTF-8 with its letters transliterated:"
+  words <"$work/no-locale" | diff "$work/utf-8-words" - | head -6 >&2 || true
+fi
+! LC_ALL=C grep -q '[^ -~]' "$work/no-locale" ||
+  fail "with no locale, $page shows bytes other than ASCII: $(LC_ALL=C grep -m 1 '[^ -~]' "$work/no-locale")"
+grep -q '^NAZWA$\|^NAME$' "$work/no-locale" || fail "with no locale, $page shows no NAME or NAZWA"
+
+# man-db keeps what it formatted as a cat page, and shows that copy again
+# in any locale: the copy made with no locale must be that transliteration,
+# never a page with letters missing. The page in a hierarchy of its own,
+# with a cache that a configuration file of its own names, as
+# /etc/manpath.config names /var/cache/man for /usr/share/man.
+language_folder=$(basename "$(dirname "$page")")
+[ "$language_folder" = man ] && language_folder= || language_folder=$language_folder/
+mkdir -p "$work/man/${language_folder}man1" "$work/cache/${language_folder}cat1"
+cp "$page" "$work/man/${language_folder}man1/kwadratowa.1"
+printf '%s\n' "MANDATORY_MANPATH $work/man" "MANDB_MAP $work/man $work/cache" >"$work/man.conf"
+# As root, man writes cat pages as the user that owns the cache (man).
+[ "$(id -u)" -ne 0 ] || ! id man >/dev/null 2>&1 || chown -R man "$work/cache"
+chmod -R a+rX "$work"
+language=${language_folder%/}
+"${no_locale[@]}" MANPATH="$work/man" man -C "$work/man.conf" -L "${language:-en}" kwadratowa \
+  >"$work/no-locale-found" 2>/dev/null || fail "with no locale, man -C finds no kwadratowa in $work/man"
+cmp -s "$work/no-locale" "$work/no-locale-found" ||
+  fail "with no locale, man kwadratowa from its hierarchy is not man -l $page"
+cat_page=$work/cache/${language_folder}cat1/kwadratowa.1.gz
+if [ -f "$cat_page" ]; then
+  # Blank lines aside, which the cat page has more of at its page breaks.
+  zcat "$cat_page" | col -bx | cat -s >"$work/cached"
+  col -bx <"$work/no-locale" | cat -s | cmp -s - "$work/cached" ||
+    fail "with no locale, man-db caches another copy of $page than it shows: $(head -1 "$work/cached")"
+  # And that copy is what man shows next in UTF-8 too.
+  "${english[@]}" MANWIDTH=80 MANPATH="$work/man" man -C "$work/man.conf" -L "${language:-en}" \
+    kwadratowa 2>/dev/null | transliterated | words >"$work/later-words"
+  cmp -s "$work/utf-8-words" "$work/later-words" ||
+    fail "after a run with no locale, man in UTF-8 shows $page with words missing letters:
+$(diff "$work/utf-8-words" "$work/later-words" | head -4)"
+elif [ "$(id -u)" -eq 0 ]; then
+  fail "with no locale, man-db cached no copy of $page in $work/cache: nothing checked"
+else
+  echo "man-db's cache not checked: it writes cat pages only as root here"
+fi
+
 # ---- Examples ----------------------------------------------------------------
 
 check_examples "$page" man "$page" "$bin"

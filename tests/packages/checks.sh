@@ -18,6 +18,11 @@ finish() {
   echo "passed"
 }
 
+# What a 32-bit x86 program says on standard error, and nothing else, on a
+# processor without SSE2, before it exits with status 1.
+# shellcheck disable=SC2034 # for the checks that source this file
+sse2_refusal='kwadratowa: ten program wymaga procesora z SSE2 (Pentium 4, Athlon 64 lub nowszego)'
+
 # A scratch folder for the check, removed when it ends.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
