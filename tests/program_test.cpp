@@ -27,7 +27,7 @@ TEST(Program, AnswersEachInputAsExpected) {
     options.input = run.input;
     const RunResult result = run_program(program_command(), options);
     EXPECT_EQ(result.output, expected_output(run.expected, options))
-        << "input: " << printable(run.input);
+        << "input: " << printable(run.input) << " " << kTextsAreIn;
     EXPECT_EQ(result.exit_status, 0) << "input: " << printable(run.input);
     EXPECT_EQ(result.errors, "") << "input: " << printable(run.input);
   }
@@ -39,7 +39,8 @@ TEST(Program, IgnoresItsCommandLine) {
   RunOptions options;
   options.input = "1 -3 2\n";
   const RunResult result = run_program(command, options);
-  EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kExampleReport, options));
+  EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kExampleReport, options))
+      << kTextsAreIn;
   EXPECT_EQ(result.exit_status, 0);
 }
 
@@ -57,7 +58,8 @@ TEST(Program, TreatsUnreadableInputAsItsEnd) {
   for (const RunOptions& options : unreadable) {
     const RunResult result = run_program(program_command(), options);
     EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kAllZeroReport, options))
-        << "input: " << (options.input_closed ? "closed" : options.input_path);
+        << "input: " << (options.input_closed ? "closed" : options.input_path) << " "
+        << kTextsAreIn;
     EXPECT_EQ(result.exit_status, 0);
   }
 }
@@ -69,7 +71,8 @@ TEST(Program, StopsReadingEndlessInputAtTheFirstByteThatFitsNoNumber) {
   RunOptions endless;
   endless.input_path = "/dev/zero";
   const RunResult result = run_program(program_command(), endless);
-  EXPECT_EQ(result.output, kBanner + kPrompts + kAllZeroReport) << "input: /dev/zero";
+  EXPECT_EQ(result.output, kBanner + kPrompts + kAllZeroReport)
+      << "input: /dev/zero " << kTextsAreIn;
   EXPECT_EQ(result.exit_status, 0) << "input: /dev/zero";
 }
 #endif
@@ -153,6 +156,13 @@ TEST(Program, ReportsAWriteThatFailsAfterTheReaderWentAway) {
   for (const GoneCase& test : cases) {
     RunOptions options;
     options.output_terminal = test.terminal;
+    // The reader goes away after a count of bytes: unless the program prints
+    // them as expected, that point never comes and the run waits for answers
+    // that come only after it. So a whole run shows them first.
+    options.input = test.input + test.input_after;
+    const std::string whole = run_program(program_command(), options).output;
+    ASSERT_EQ(whole.substr(0, test.shown.size()), test.shown)
+        << test.name << ": the program does not print these first " << kTextsAreIn;
     options.input = test.input;
     options.output_limit = test.shown.size();
     options.input_after_close = test.input_after;
