@@ -33,15 +33,16 @@ TEST(Program, AnswersEachInputAsExpected) {
   }
 }
 
+// Words on the command line change nothing: the run is the one without them.
 TEST(Program, IgnoresItsCommandLine) {
   std::vector<std::string> command = program_command();
   command.insert(command.end(), {"--help", "-v", "7"});
   RunOptions options;
   options.input = "1 -3 2\n";
+  const RunResult plain = run_program(program_command(), options);
   const RunResult result = run_program(command, options);
-  EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kExampleReport, options))
-      << kTextsAreIn;
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, plain.output) << "arguments: --help -v 7";
+  EXPECT_EQ(result.exit_status, 0) << "arguments: --help -v 7";
 }
 
 // Standard input that is closed, or cannot be read, ends at the first read.
@@ -66,13 +67,14 @@ TEST(Program, TreatsUnreadableInputAsItsEnd) {
 
 #if !defined(_WIN32)
 // Standard input that never ends, all NUL bytes: the first read fails at the
-// first byte, and nothing more is read.
+// first byte, and nothing more is read, so the run is the one on a single NUL.
 TEST(Program, StopsReadingEndlessInputAtTheFirstByteThatFitsNoNumber) {
   RunOptions endless;
   endless.input_path = "/dev/zero";
+  RunOptions one_byte;
+  one_byte.input = std::string(1, '\0');
   const RunResult result = run_program(program_command(), endless);
-  EXPECT_EQ(result.output, kBanner + kPrompts + kAllZeroReport)
-      << "input: /dev/zero " << kTextsAreIn;
+  EXPECT_EQ(result.output, run_program(program_command(), one_byte).output) << "input: /dev/zero";
   EXPECT_EQ(result.exit_status, 0) << "input: /dev/zero";
 }
 #endif

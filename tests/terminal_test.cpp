@@ -74,7 +74,8 @@ TEST_F(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
   ASSERT_GT(run.program, 0);
   const termios before = settings_of(run);
 
-  ASSERT_TRUE(wait_for_screen(run, on_screen(kBanner) + kPromptA)) << printable(run.screen) << " " << kTextsAreIn;
+  ASSERT_TRUE(wait_for_screen(run, on_screen(kBanner) + kPromptA))
+      << printable(run.screen) << " " << kTextsAreIn;
   type(run, "1\n");
   ASSERT_TRUE(wait_for_screen(run, kPromptB)) << printable(run.screen) << " " << kTextsAreIn;
   type(run, "-3\n");
@@ -130,14 +131,16 @@ void bring_to_pause(TerminalRun& run, std::size_t from, const std::string& name)
                                  return screen.find(kPromptA, std::min(from, screen.size())) !=
                                         std::string::npos;
                                }))
-      << name << printable(run.screen.substr(std::min(from, run.screen.size()))) << " " << kTextsAreIn;
+      << name << printable(run.screen.substr(std::min(from, run.screen.size()))) << " "
+      << kTextsAreIn;
   type(run, "1 -3 2\n");
   ASSERT_TRUE(wait_until_shown(run,
                                [&](const std::string& screen) {
                                  return screen.find(kPausePrompt, std::min(from, screen.size())) !=
                                         std::string::npos;
                                }))
-      << name << printable(run.screen.substr(std::min(from, run.screen.size()))) << " " << kTextsAreIn;
+      << name << printable(run.screen.substr(std::min(from, run.screen.size()))) << " "
+      << kTextsAreIn;
   ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << name << ": no key mode";
 }
 
