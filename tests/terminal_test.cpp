@@ -498,6 +498,9 @@ const LongKey kLongKeys[] = {
     {"Alt-x", "\x1bx", ""},
     {"Up arrow split after Escape", "\x1b", "[A"},
     {"a with ogonek split in two", "\xc4", "\x85"},
+    {"Ctrl-Up split after its parameters", "\x1b[1;5", "A"},
+    {"F5 split before its final byte", "\x1b[15", "~"},
+    {"F1 of the Linux console split after its brackets", "\x1b[[", "A"},
     // What is typed with the key goes nowhere either, as on the web page.
     {"k with more typed at once", "kjunk", ""},
 };
