@@ -163,10 +163,10 @@ no_change "no isatty() before the pause" src/key_wait_posix.cpp \
   "tcgetattr() in set_key_mode() fails on anything but a terminal too, and the pause then ends"
 fault "the rest of an escape sequence left for the shell" src/key_bytes.cpp \
   'return byte_at(bytes, 0) == kEscape ? escaped(bytes) : character(bytes);' \
-  'return character(bytes);'
+  'return byte_at(bytes, 0) == kEscape && false ? escaped(bytes) : character(bytes);'
 fault "the rest of a UTF-8 character left for the shell" src/key_bytes.cpp \
   'const std::size_t length = 1 + utf8_continuation_count(byte_at(bytes, 0));' \
-  'const std::size_t length = 1;'
+  'const std::size_t length = 1 + 0 * utf8_continuation_count(byte_at(bytes, 0));'
 fault "the rest of a key not waited for" src/key_wait_posix.cpp \
   'while (key_bytes(std::string_view(key, length)) == KeyBytes::kPartial) {' \
   'while (false && key_bytes(std::string_view(key, length)) == KeyBytes::kPartial) {'
