@@ -3,15 +3,21 @@
 # and prints, for each, the time it took and its peak memory. The reader keeps
 # a bounded prefix of every number, so the time must grow with the length and
 # the memory must not: each run checks the printed report, and fails above
-# 8 MiB peak resident memory. Time is printed only, never judged.
+# 8 MiB peak resident memory. Time is printed only, never judged. The output
+# is compared as it comes: a wrong byte ends the run at once, before the rest
+# of a gigabyte is read.
 #
 # Usage: scripts/huge-answer.sh [path to the built program]
+#
+# The answers are called by name ("answer_$2", in the run's own group),
+# which shellcheck does not follow.
+# shellcheck disable=SC2317
 set -euo pipefail
 cd "$(dirname "$0")/.."
+script=scripts/huge-answer.sh
 # shellcheck source=scripts/common.sh
 source scripts/common.sh
 
-program=${1:-build/release/src/kwadratowa}
 memory_limit_kib=8192
 
 # `count` copies of the character `digit`, streamed.
@@ -19,32 +25,65 @@ repeat_digit() {
   head -c "$1" /dev/zero | tr '\0' "$2"
 }
 
-# One run: the answer's bytes come from the named function, the report is
-# compared with the expected one, the figures are printed.
+# Reads the program's output from descriptor 3 as it comes and compares it
+# with `expected`, byte by byte: returns at the first wrong byte, without
+# waiting for the rest (cmp would read whole blocks first). Prints what went
+# wrong, nothing when the output is the expected one.
+first_difference() {
+  local expected=$1 at=0 byte
+  while IFS= read -r -N 1 -u 3 byte; do
+    if [ "$at" -ge "${#expected}" ]; then
+      echo "more than the $at bytes expected"
+      return
+    fi
+    if [ "$byte" != "${expected:at:1}" ]; then
+      local from=$((at > 40 ? at - 40 : 0))
+      printf 'byte %d is %q where %q was expected, after %q\n' $((at + 1)) "$byte" \
+        "${expected:at:1}" "${expected:from:at-from}"
+      return
+    fi
+    at=$((at + 1))
+  done
+  [ "$at" -eq "${#expected}" ] || echo "the output ends after $at of ${#expected} bytes"
+}
+
+# One run: the answer's bytes come from the named function, the output is
+# compared with the expected one as the program writes it, the figures are
+# printed. The run has a process group of its own, so that at the first
+# wrong byte one signal ends it whole: the answer's writers, time and the
+# program.
 measure() {
-  local name=$1 size=$2 expected=$3 figures output
-  figures=$(mktemp)
-  output=$(mktemp)
-  "answer_$name" "$size" | /usr/bin/time -f '%e %U %S %M' -o "$figures" "$program" >"$output"
+  local name=$1 size=$2 expected=$3 work difference
+  work=$(mktemp -d)
+  mkfifo "$work/output"
+  set -m  # the run in a process group of its own, named by its first process
+  bash "$script" --run "$name" "$size" "$program" "$work/figures" >"$work/output" &
+  local run=$!
+  set +m
+  exec 3<"$work/output"
+  difference=$(first_difference "$expected"$'\n')
+  exec 3<&-
+  if [ -n "$difference" ]; then
+    kill -TERM -- "-$run" 2>/dev/null || true
+    wait "$run" || true
+    echo "  WRONG OUTPUT for $name ($size digits): $difference"
+    echo "  (the texts expected are those of $dialogue_file)"
+    rm -rf "$work"
+    return 1
+  fi
+  wait "$run" || true
   local elapsed user system peak_kib
-  read -r elapsed user system peak_kib <"$figures"
+  read -r elapsed user system peak_kib <"$work/figures"
+  rm -rf "$work"
   local cpu_ns_per_byte
   cpu_ns_per_byte=$(awk -v u="$user" -v s="$system" -v n="$size" 'BEGIN { printf "%.2f", (u + s) * 1e9 / n }')
   printf '%-28s %5d MiB  elapsed %6.2f s  cpu %6.2f s  %5s ns/byte  peak %6d KiB\n' \
     "$name" $((size / 1048576)) "$elapsed" "$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')" \
     "$cpu_ns_per_byte" "$peak_kib"
-  local failed=0
-  if ! diff -u <(printf '%s\n' "$expected") "$output" >/dev/null; then
-    echo "  WRONG REPORT for $name ($size digits):"
-    diff -u <(printf '%s\n' "$expected") "$output" | head -20
-    failed=1
-  fi
   if [ "$peak_kib" -gt "$memory_limit_kib" ]; then
     echo "  TOO MUCH MEMORY for $name: $peak_kib KiB, limit $memory_limit_kib KiB"
-    failed=1
+    return 1
   fi
-  rm -f "$figures" "$output"
-  return "$failed"
 }
 
 # "0." and then only zeros: a = 0, and the next two answers are read after it.
@@ -69,6 +108,13 @@ answer_digits_out_of_range() {
   printf '\n2\n3\n'
 }
 
+# The run itself, in its own group: --run NAME SIZE PROGRAM FIGURES.
+if [ "${1:-}" = --run ]; then
+  "answer_$2" "$3" | /usr/bin/time -f '%e %U %S %M' -o "$5" "$4"
+  exit
+fi
+
+program=${1:-build/release/src/kwadratowa}
 [ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
 echo "Huge answers through a pipe into $program (memory limit $memory_limit_kib KiB):"
 status=0

@@ -121,7 +121,7 @@ fault "the store to double rounds ties up" src/soft_extended.cpp \
 fault "the terminal not restored after the key" src/key_wait_posix.cpp \
   $'pause_for_key(signals, output);\n  restore_terminal();' 'pause_for_key(signals, output);'
 fault "Ctrl-Z stops with the key mode still set" src/key_wait_posix.cpp \
-  $'  restore_terminal();\n  struct sigaction ours;' '  struct sigaction ours;'
+  $'  restore_terminal();\n  struct sigaction pause_handler;' '  struct sigaction pause_handler;'
 fault "the key mode not set back after a stop from elsewhere" src/key_wait_posix.cpp \
   $'key_mode_set = 0;\n      prompt_due = kPausePrompt.size();' 'prompt_due = kPausePrompt.size();'
 fault "the prompt not shown again after a stop" src/key_wait_posix.cpp \
@@ -161,11 +161,15 @@ fault "the terminal restored from the background" src/key_wait_posix.cpp \
 no_change "no isatty() before the pause" src/key_wait_posix.cpp \
   $'if (isatty(STDIN_FILENO) == 0) {\n    return;' $'if (false) {\n    return;' \
   "tcgetattr() in set_key_mode() fails on anything but a terminal too, and the pause then ends"
-fault "the rest of an escape sequence left for the shell" src/key_wait_posix.cpp \
-  'if (count == 1 && first == 0x1b) {' 'if (count == 1 && first == 0x1b && false) {'
-fault "the rest of a UTF-8 character left for the shell" src/key_wait_posix.cpp \
-  $'  } else if (count == 1) {\n    take_rest_of_character(signals, first);' \
-  $'  } else if (false) {\n    take_rest_of_character(signals, first);'
+fault "the rest of an escape sequence left for the shell" src/key_bytes.cpp \
+  'return byte_at(bytes, 0) == kEscape ? escaped(bytes) : character(bytes);' \
+  'return byte_at(bytes, 0) == kEscape && false ? escaped(bytes) : character(bytes);'
+fault "the rest of a UTF-8 character left for the shell" src/key_bytes.cpp \
+  'const std::size_t length = 1 + utf8_continuation_count(byte_at(bytes, 0));' \
+  'const std::size_t length = 1 + 0 * utf8_continuation_count(byte_at(bytes, 0));'
+fault "the rest of a key not waited for" src/key_wait_posix.cpp \
+  'while (key_bytes(std::string_view(key, length)) == KeyBytes::kPartial) {' \
+  'while (false && key_bytes(std::string_view(key, length)) == KeyBytes::kPartial) {'
 fault "what was typed with the key left for the shell" src/key_wait_posix.cpp \
   'tcflush(STDIN_FILENO, TCIFLUSH);' 'static_cast<void>(TCIFLUSH);'
 fault "no newline after the key" src/key_wait_posix.cpp \

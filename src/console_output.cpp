@@ -1,5 +1,10 @@
 #include "console_output.hpp"
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 
@@ -41,6 +46,19 @@ void write_line(Output& output, std::string_view label, double value) {
   write_number(output, value);
   write_text(output, "\n");
 }
+
+#if !defined(_WIN32)
+std::size_t write_unbuffered(Output& output, std::string_view text) {
+  if (output.failed || text.empty()) {
+    return 0;
+  }
+  const ssize_t written = write(fileno(output.stream), text.data(), text.size());
+  if (written < 0 && errno != EINTR) {
+    output.failed = true;
+  }
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+#endif
 
 void flush_output(Output& output) {
   if (output.failed) {

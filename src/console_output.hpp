@@ -31,6 +31,14 @@ void write_number(Output& output, double value);
 // Writes `label`, then `value`, then a newline: three writes.
 void write_line(Output& output, std::string_view label, double value);
 
+#if !defined(_WIN32)
+// Writes as much of `text` as one write() to the stream's descriptor takes,
+// past the stream's buffer, which must be empty (flushed); returns how much
+// went out. A signal may cut the write short or stop it before its first
+// byte (0), and the caller writes the rest; any other error fails the output.
+std::size_t write_unbuffered(Output& output, std::string_view text);
+#endif
+
 // Pushes what the platform still buffers to the device.
 void flush_output(Output& output);
 

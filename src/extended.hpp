@@ -9,8 +9,8 @@
 // double-extended format (64-bit significand, 15-bit exponent); everywhere
 // else, or when KWADRATOWA_SOFT_EXTENDED is defined, the software type is.
 
-// Whether long double is the x87 format, decided here once for the program
-// and its tests: 1 or 0, for #if.
+// Whether long double is the x87 format, decided here once for every file
+// that includes this one: 1 or 0, for #if.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 #define KWADRATOWA_LONG_DOUBLE_IS_X87 1
 #else
@@ -41,7 +41,7 @@
 namespace kwadratowa {
 
 // Rounds a long double to double: the store at the end of each formula when
-// the native type is used, and the reference when the software one is tested.
+// the native type is used, and the x87 result the software type must match.
 // This is where an extended value becomes a double; with FLT_EVAL_METHOD 0
 // (checked above) the cast is a true rounding on every build.
 inline double to_double(long double value) { return static_cast<double>(value); }

@@ -19,7 +19,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
+#include "key_bytes.hpp"
 #include "key_wait.hpp"
 
 namespace kwadratowa {
@@ -159,7 +162,7 @@ void release_signals(const Signals& signals) {
 }
 
 // Takes the record of `signal_number`: whether it came since the last look.
-bool took(int signal_number) {
+bool take_arrival(int signal_number) {
   if (arrived[signal_number] == 0) {
     return false;
   }
@@ -245,19 +248,25 @@ bool stop_the_run(const Signals& signals) {
     return false;
   }
   restore_terminal();
-  struct sigaction ours;
-  sigaction(SIGTSTP, &signals.old_actions[SIGTSTP], &ours);
+  struct sigaction pause_handler;
+  sigaction(SIGTSTP, &signals.old_actions[SIGTSTP], &pause_handler);
   kill(getpid(), SIGTSTP);  // not blocked: the run stops here until continued
-  sigaction(SIGTSTP, &ours, nullptr);
+  sigaction(SIGTSTP, &pause_handler, nullptr);
   return true;
 }
 
+// What a wait for a byte of standard input came to.
+enum class ByteWait {
+  kByte,      // a byte is there to read
+  kTimedOut,  // the limit passed first
+  kSignal,    // a signal came
+  kFailed,    // the wait itself failed
+};
+
 // Waits until standard input has a byte or a signal comes, at most `limit`
 // (none: for ever). The pause's signals are let in only inside pselect(), so
-// that one that came after the loop last looked still wakes it. Returns 1
-// when a byte is there, 0 when the limit passed, -1 when a signal came and
-// -2 when the wait failed.
-int wait_for_byte(const Signals& signals, const timespec* limit) {
+// that one that came after the loop last looked still wakes it.
+ByteWait wait_for_byte(const Signals& signals, const timespec* limit) {
   sigprocmask(SIG_BLOCK, &signals.caught, nullptr);
   const bool signal_came =
       std::any_of(std::begin(arrived), std::end(arrived), [](int came) { return came != 0; });
@@ -272,109 +281,59 @@ int wait_for_byte(const Signals& signals, const timespec* limit) {
   }
   sigprocmask(SIG_SETMASK, &signals.old_mask, nullptr);
   if (ready < 0) {
-    return wait_error == EINTR ? -1 : -2;
+    return wait_error == EINTR ? ByteWait::kSignal : ByteWait::kFailed;
   }
-  return ready > 0 ? 1 : 0;
+  return ready > 0 ? ByteWait::kByte : ByteWait::kTimedOut;
 }
 
-// The next byte of a key already begun, or -1 when none follows at once. A
+// The next byte of a key already begun, or none when none follows at once. A
 // terminal sends a key's bytes in one write; the wait only covers a link that
 // splits them.
-int next_byte_of_key(const Signals& signals) {
+std::optional<char> next_byte_of_key(const Signals& signals) {
   constexpr timespec kRestOfKeyWait = {0, 250'000'000};  // a quarter of a second
-  unsigned char byte = 0;
-  if (wait_for_byte(signals, &kRestOfKeyWait) != 1 || read(STDIN_FILENO, &byte, 1) != 1) {
-    return -1;
+  char byte = 0;
+  if (wait_for_byte(signals, &kRestOfKeyWait) != ByteWait::kByte ||
+      read(STDIN_FILENO, &byte, 1) != 1) {
+    return std::nullopt;
   }
   return byte;
 }
 
-// How many bytes follow a UTF-8 character's first byte `lead`.
-int utf8_continuation_count(int lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    return 1;
-  }
-  if (lead >= 0xe0 && lead <= 0xef) {
-    return 2;
-  }
-  return lead >= 0xf0 && lead <= 0xf4 ? 3 : 0;
-}
+// What a read of one key came to.
+enum class KeyRead {
+  kKey,        // a key was read: the wait is over
+  kInputOver,  // standard input ended or failed: the wait is over too
+  kSignal,     // a signal came first: the loop looks at it
+};
 
-// Takes the rest of a UTF-8 character whose first byte was `lead`.
-void take_rest_of_character(const Signals& signals, int lead) {
-  for (int count = utf8_continuation_count(lead); count > 0; --count) {
-    const int byte = next_byte_of_key(signals);
-    if (byte < 0x80 || byte > 0xbf) {
-      return;
-    }
+// Reads one key, whatever its length (key_bytes() says where it ends). Its
+// bytes are only taken, never used: the key itself means nothing.
+KeyRead read_key(const Signals& signals) {
+  const ByteWait ready = wait_for_byte(signals, nullptr);
+  if (ready == ByteWait::kSignal) {
+    return KeyRead::kSignal;
   }
-}
-
-// Takes the rest of a control sequence after its ESC [: parameters and
-// intermediates, which lie below '@', then the final byte. The Linux
-// console's F1 to F5 have one more '[' (ESC [ [ A).
-void take_rest_of_control_sequence(const Signals& signals) {
-  constexpr int kLongestSequence = 32;  // no key sends more; a stream of junk is cut off
-  int byte = next_byte_of_key(signals);
-  if (byte == '[') {
-    byte = next_byte_of_key(signals);
-  }
-  for (int taken = 0; byte >= 0x20 && byte < 0x40 && taken < kLongestSequence; ++taken) {
-    byte = next_byte_of_key(signals);
-  }
-}
-
-// Takes the rest of a key that began with Escape, as terminals send them:
-// a control sequence (arrows, F5 and beyond), a single shift (ESC O and one
-// byte: F1 to F4 in xterm), or Alt with a key (ESC and that key's bytes).
-// Escape alone sends nothing more.
-void take_rest_of_escape(const Signals& signals) {
-  const int second = next_byte_of_key(signals);
-  if (second == '[') {
-    take_rest_of_control_sequence(signals);
-  } else if (second == 'O') {
-    next_byte_of_key(signals);
-  } else if (second == 0x1b) {
-    take_rest_of_escape(signals);  // Alt with a key that itself begins with Escape
-  } else if (second >= 0) {
-    take_rest_of_character(signals, second);
-  }
-}
-
-// Reads one key, whatever its length: one byte, a UTF-8 character, or an
-// escape sequence. Returns true when the wait is over: a key was read, or
-// standard input ended or failed; false when a signal came.
-bool read_key(const Signals& signals) {
-  const int ready = wait_for_byte(signals, nullptr);
-  if (ready == -1) {
-    return false;
-  }
-  if (ready != 1) {
-    return true;
+  if (ready != ByteWait::kByte) {
+    return KeyRead::kInputOver;
   }
   // In the background the kernel stops the read (SIGTTIN) until `fg`.
-  unsigned char first = 0;
-  const ssize_t count = read(STDIN_FILENO, &first, 1);
-  if (count < 0) {
-    return errno != EINTR;
+  char key[kLongestKey + 1];
+  const ssize_t count = read(STDIN_FILENO, key, 1);
+  if (count < 0 && errno == EINTR) {
+    return KeyRead::kSignal;
   }
-  if (count == 1 && first == 0x1b) {
-    take_rest_of_escape(signals);
-  } else if (count == 1) {
-    take_rest_of_character(signals, first);
+  if (count != 1) {
+    return KeyRead::kInputOver;
   }
-  return true;
-}
-
-// Writes what is due of the prompt; returns how much of it went out. A
-// signal may cut the write short: the rest is due at the next pass.
-std::size_t write_prompt(std::size_t due, Output& output) {
-  const ssize_t written =
-      write(STDOUT_FILENO, kPausePrompt.data() + kPausePrompt.size() - due, due);
-  if (written < 0 && errno != EINTR) {
-    output.failed = true;
+  std::size_t length = 1;
+  while (key_bytes(std::string_view(key, length)) == KeyBytes::kPartial) {
+    const std::optional<char> byte = next_byte_of_key(signals);
+    if (!byte) {
+      break;  // the key ends where its bytes stop coming
+    }
+    key[length++] = *byte;
   }
-  return written > 0 ? static_cast<std::size_t>(written) : 0;
+  return KeyRead::kKey;
 }
 
 // The pause itself; returns whether its prompt reached the screen. Each pass
@@ -393,11 +352,11 @@ bool pause_for_key(const Signals& signals, Output& output) {
     if (ending_signal() != 0) {
       return prompted;
     }
-    if (took(SIGTSTP)) {
+    if (take_arrival(SIGTSTP)) {
       if (stop_the_run(signals)) {
         prompt_due = kPausePrompt.size();
       }
-    } else if (took(SIGCONT) && key_mode_set != 0 && !still_in_key_mode()) {
+    } else if (take_arrival(SIGCONT) && key_mode_set != 0 && !still_in_key_mode()) {
       key_mode_set = 0;
       prompt_due = kPausePrompt.size();
     } else if (key_mode_set == 0) {
@@ -406,10 +365,11 @@ bool pause_for_key(const Signals& signals, Output& output) {
         return prompted;
       }
     } else if (prompt_due > 0 && !output.failed) {
-      const std::size_t written = write_prompt(prompt_due, output);
+      const std::size_t written =
+          write_unbuffered(output, kPausePrompt.substr(kPausePrompt.size() - prompt_due));
       prompt_due -= written;
       prompted = prompted || written > 0;
-    } else if (read_key(signals)) {
+    } else if (read_key(signals) != KeyRead::kSignal) {
       return prompted;
     }
   }

@@ -2,43 +2,56 @@
 
 // What the program writes for each kind of answer, as the user sees it on a
 // system whose lines end in "\n". Every platform's run is held against these.
+// The texts themselves are those of tests/data/dialogue.txt, the one place
+// they are written for every test (dialogue::file names it in failures).
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "dialogue_texts.hpp"
 
 namespace kwadratowa::testing {
 
-inline const std::string kBanner =
-    "Funkcja kwadratowa:\n"
-    "y = a * x ^ 2 + b * x + c\n"
-    "\n"
-    "Wartosci wspolczynnikow w formacie (-)x.x\n"
-    "\n";
+inline const std::string kBanner{dialogue::banner};
 
-inline const std::string kPromptA = "Podaj wspolczynnik a: ";
-inline const std::string kPromptB = "Podaj wspolczynnik b: ";
-inline const std::string kPromptC = "Podaj wspolczynnik c: ";
+inline const std::string kPromptA{dialogue::prompt_a};
+inline const std::string kPromptB{dialogue::prompt_b};
+inline const std::string kPromptC{dialogue::prompt_c};
 inline const std::string kPrompts = kPromptA + kPromptB + kPromptC;
 
-inline const std::string kNoZeros = "\nDelta mniejsza niz 0, brak miejsc zerowych\n\n";
+inline const std::string kNoZeros{dialogue::no_zeros};
+
+inline const std::string kPausePrompt{dialogue::pause_prompt};
+
+// Said after a comparison with these texts, so that a failure names the file
+// to change when the program's texts change on purpose.
+inline const std::string kTextsAreIn =
+    "(the texts expected are those of " + std::string(dialogue::file) + ")";
+
+// `text` with every `{name}` in it replaced by `value`.
+inline std::string with_value(std::string text, std::string_view name, const std::string& value) {
+  const std::string placeholder = "{" + std::string(name) + "}";
+  for (std::size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+  return text;
+}
 
 // The report as the program prints it, each value given as its printed text.
 inline std::string report(const std::string& a, const std::string& b, const std::string& c,
                           const std::string& delta, const std::string& sqrt_delta,
                           const std::string& x0, const std::string& x1, const std::string& x2) {
-  std::string text = "\nWartosci wspolczynnikow:\n";
-  text += "a: " + a + "\n";
-  text += "b: " + b + "\n";
-  text += "c: " + c + "\n";
-  text += "\n";
-  text += "Delta: " + delta + "\n";
-  text += "Pierwiastek z delty: " + sqrt_delta + "\n";
-  text += "\n";
-  text += "Miejsca zerowe:\n";
-  text += "x0: " + x0 + "\n";
-  text += "x1: " + x1 + "\n";
-  text += "x2: " + x2 + "\n";
-  return text;
+  std::string text{dialogue::report};
+  text = with_value(text, "a", a);
+  text = with_value(text, "b", b);
+  text = with_value(text, "c", c);
+  text = with_value(text, "delta", delta);
+  text = with_value(text, "sqrtDelta", sqrt_delta);
+  text = with_value(text, "x0", x0);
+  text = with_value(text, "x1", x1);
+  return with_value(text, "x2", x2);
 }
 
 // The report on the example answers 1, -3 and 2, as in the manual page.

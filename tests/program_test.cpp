@@ -27,20 +27,22 @@ TEST(Program, AnswersEachInputAsExpected) {
     options.input = run.input;
     const RunResult result = run_program(program_command(), options);
     EXPECT_EQ(result.output, expected_output(run.expected, options))
-        << "input: " << printable(run.input);
+        << "input: " << printable(run.input) << " " << kTextsAreIn;
     EXPECT_EQ(result.exit_status, 0) << "input: " << printable(run.input);
     EXPECT_EQ(result.errors, "") << "input: " << printable(run.input);
   }
 }
 
+// Words on the command line change nothing: the run is the one without them.
 TEST(Program, IgnoresItsCommandLine) {
   std::vector<std::string> command = program_command();
   command.insert(command.end(), {"--help", "-v", "7"});
   RunOptions options;
   options.input = "1 -3 2\n";
+  const RunResult plain = run_program(program_command(), options);
   const RunResult result = run_program(command, options);
-  EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kExampleReport, options));
-  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, plain.output) << "arguments: --help -v 7";
+  EXPECT_EQ(result.exit_status, 0) << "arguments: --help -v 7";
 }
 
 // Standard input that is closed, or cannot be read, ends at the first read.
@@ -57,19 +59,22 @@ TEST(Program, TreatsUnreadableInputAsItsEnd) {
   for (const RunOptions& options : unreadable) {
     const RunResult result = run_program(program_command(), options);
     EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kAllZeroReport, options))
-        << "input: " << (options.input_closed ? "closed" : options.input_path);
+        << "input: " << (options.input_closed ? "closed" : options.input_path) << " "
+        << kTextsAreIn;
     EXPECT_EQ(result.exit_status, 0);
   }
 }
 
 #if !defined(_WIN32)
 // Standard input that never ends, all NUL bytes: the first read fails at the
-// first byte, and nothing more is read.
+// first byte, and nothing more is read, so the run is the one on a single NUL.
 TEST(Program, StopsReadingEndlessInputAtTheFirstByteThatFitsNoNumber) {
   RunOptions endless;
   endless.input_path = "/dev/zero";
+  RunOptions one_byte;
+  one_byte.input = std::string(1, '\0');
   const RunResult result = run_program(program_command(), endless);
-  EXPECT_EQ(result.output, kBanner + kPrompts + kAllZeroReport) << "input: /dev/zero";
+  EXPECT_EQ(result.output, run_program(program_command(), one_byte).output) << "input: /dev/zero";
   EXPECT_EQ(result.exit_status, 0) << "input: /dev/zero";
 }
 #endif
@@ -153,6 +158,13 @@ TEST(Program, ReportsAWriteThatFailsAfterTheReaderWentAway) {
   for (const GoneCase& test : cases) {
     RunOptions options;
     options.output_terminal = test.terminal;
+    // The reader goes away after a count of bytes: unless the program prints
+    // them as expected, that point never comes and the run waits for answers
+    // that come only after it. So a whole run shows them first.
+    options.input = test.input + test.input_after;
+    const std::string whole = run_program(program_command(), options).output;
+    ASSERT_EQ(whole.substr(0, test.shown.size()), test.shown)
+        << test.name << ": the program does not print these first " << kTextsAreIn;
     options.input = test.input;
     options.output_limit = test.shown.size();
     options.input_after_close = test.input_after;

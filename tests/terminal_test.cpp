@@ -28,8 +28,6 @@
 namespace kwadratowa::testing {
 namespace {
 
-const std::string kPausePrompt = "Nacisnij dowolny klawisz, aby kontynuowac . . . ";
-
 // The process state letter from /proc: 'T' when stopped.
 char state_of(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -76,13 +74,14 @@ TEST_F(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
   ASSERT_GT(run.program, 0);
   const termios before = settings_of(run);
 
-  ASSERT_TRUE(wait_for_screen(run, on_screen(kBanner) + kPromptA)) << printable(run.screen);
+  ASSERT_TRUE(wait_for_screen(run, on_screen(kBanner) + kPromptA))
+      << printable(run.screen) << " " << kTextsAreIn;
   type(run, "1\n");
-  ASSERT_TRUE(wait_for_screen(run, kPromptB)) << printable(run.screen);
+  ASSERT_TRUE(wait_for_screen(run, kPromptB)) << printable(run.screen) << " " << kTextsAreIn;
   type(run, "-3\n");
-  ASSERT_TRUE(wait_for_screen(run, kPromptC)) << printable(run.screen);
+  ASSERT_TRUE(wait_for_screen(run, kPromptC)) << printable(run.screen) << " " << kTextsAreIn;
   type(run, "2\n");
-  ASSERT_TRUE(wait_for_screen(run, kPausePrompt)) << printable(run.screen);
+  ASSERT_TRUE(wait_for_screen(run, kPausePrompt)) << printable(run.screen) << " " << kTextsAreIn;
 
   // The pause waits in key mode, with nothing echoed, until a key comes.
   EXPECT_TRUE(eventually([&] { return in_key_mode(run); }));
@@ -92,7 +91,8 @@ TEST_F(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
 
   EXPECT_EQ(finish(run), 0);
   EXPECT_EQ(run.screen, on_screen(kBanner + kPromptA + "1\n" + kPromptB + "-3\n" + kPromptC +
-                                  "2\n" + kExampleReport + kPausePrompt + "\n"));
+                                  "2\n" + kExampleReport + kPausePrompt + "\n"))
+      << kTextsAreIn;
   expect_same_settings(before, settings_of(run), "after the key");
   EXPECT_NE(access(marker.c_str(), F_OK), 0) << "a PAUSE program was run";
   std::filesystem::remove_all(directory);
@@ -103,10 +103,10 @@ TEST_F(Terminal, AnswersOnOneLineAndDiscardsKeysTypedBeforeThePause) {
   start_on_terminal(run, program_command());
   ASSERT_GT(run.program, 0);
   const termios before = settings_of(run);
-  ASSERT_TRUE(wait_for_screen(run, kPromptA)) << printable(run.screen);
+  ASSERT_TRUE(wait_for_screen(run, kPromptA)) << printable(run.screen) << " " << kTextsAreIn;
   // "zzz" is typed before the pause's prompt is shown: it is no answer to it.
   type(run, "1 -3 2\nzzz");
-  ASSERT_TRUE(wait_for_screen(run, kPausePrompt)) << printable(run.screen);
+  ASSERT_TRUE(wait_for_screen(run, kPausePrompt)) << printable(run.screen) << " " << kTextsAreIn;
   EXPECT_TRUE(eventually([&] { return in_key_mode(run); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(still_running(run));
@@ -114,10 +114,11 @@ TEST_F(Terminal, AnswersOnOneLineAndDiscardsKeysTypedBeforeThePause) {
   EXPECT_EQ(finish(run), 0);
   // The terminal echoes "zzz" whenever it arrives, among the program's output.
   const std::size_t echo = run.screen.find("zzz");
-  ASSERT_NE(echo, std::string::npos) << printable(run.screen);
+  ASSERT_NE(echo, std::string::npos) << printable(run.screen) << " " << kTextsAreIn;
   run.screen.erase(echo, 3);
   EXPECT_EQ(run.screen, on_screen(kBanner + kPromptA + "1 -3 2\n" + kPromptB + kPromptC +
-                                  kExampleReport + kPausePrompt + "\n"));
+                                  kExampleReport + kPausePrompt + "\n"))
+      << kTextsAreIn;
   expect_same_settings(before, settings_of(run), "after the key");
 }
 
@@ -130,14 +131,16 @@ void bring_to_pause(TerminalRun& run, std::size_t from, const std::string& name)
                                  return screen.find(kPromptA, std::min(from, screen.size())) !=
                                         std::string::npos;
                                }))
-      << name << printable(run.screen.substr(std::min(from, run.screen.size())));
+      << name << printable(run.screen.substr(std::min(from, run.screen.size()))) << " "
+      << kTextsAreIn;
   type(run, "1 -3 2\n");
   ASSERT_TRUE(wait_until_shown(run,
                                [&](const std::string& screen) {
                                  return screen.find(kPausePrompt, std::min(from, screen.size())) !=
                                         std::string::npos;
                                }))
-      << name << printable(run.screen.substr(std::min(from, run.screen.size())));
+      << name << printable(run.screen.substr(std::min(from, run.screen.size()))) << " "
+      << kTextsAreIn;
   ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << name << ": no key mode";
 }
 
@@ -495,6 +498,9 @@ const LongKey kLongKeys[] = {
     {"Alt-x", "\x1bx", ""},
     {"Up arrow split after Escape", "\x1b", "[A"},
     {"a with ogonek split in two", "\xc4", "\x85"},
+    {"Ctrl-Up split after its parameters", "\x1b[1;5", "A"},
+    {"F5 split before its final byte", "\x1b[15", "~"},
+    {"F1 of the Linux console split after its brackets", "\x1b[[", "A"},
     // What is typed with the key goes nowhere either, as on the web page.
     {"k with more typed at once", "kjunk", ""},
 };

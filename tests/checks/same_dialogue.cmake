@@ -18,7 +18,8 @@ foreach(answers IN LISTS answer_sets)
     endif()
   endforeach()
   if(NOT output_PROGRAM STREQUAL output_PEER)
-    message(FATAL_ERROR "answers \"${answers}\": the peer's output differs from the program's.\n"
+    message(FATAL_ERROR "answers \"${answers}\": the peer's output differs from the program's: "
+      "bench/peer.cpp must print what src/main.cpp prints.\n"
       "program:\n${output_PROGRAM}\npeer:\n${output_PEER}")
   endif()
 endforeach()

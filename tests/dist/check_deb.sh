@@ -60,17 +60,19 @@ report 1 -3 2 1 1 0 1 2 >"$work/expected"
 same_bytes "$name's kwadratowa's report$run_by on 1 -3 2" "$work/expected" "$work/run"
 
 # The first cases of the differential test's file, each a run: the report
-# of the eight numbers it gives, or the one line of "no zeros".
+# of the eight numbers it gives, or the message of "no zeros".
 count=0
 while IFS='|' read -r answers numbers; do
   count=$((count + 1))
   echo "$answers" | "$@" "$program" >"$work/run" 2>&1 || true
   # shellcheck disable=SC2086 # the answers and the numbers are words
   if [ "$numbers" = " no zeros" ]; then
-    grep -qx 'Delta mniejsza niz 0, brak miejsc zerowych' "$work/run" ||
-      fail "$name's kwadratowa$run_by on '${answers% }': no 'brak miejsc zerowych'"
+    no_zeros_report | cmp -s - "$work/run" ||
+      fail "$name's kwadratowa$run_by on '${answers% }' does not print the no-zeros message" \
+        "(the texts expected are those of $dialogue_file)"
   elif ! report $numbers | cmp -s - "$work/run"; then
-    fail "$name's kwadratowa$run_by on '${answers% }' does not print '${numbers# }'"
+    fail "$name's kwadratowa$run_by on '${answers% }' does not print '${numbers# }'" \
+      "(the texts expected are those of $dialogue_file)"
   fi
 done < <(grep -v '^#' "$cases" | head -100)
 [ "$count" -eq 100 ] || fail "only $count differential cases read from $cases"

@@ -1,8 +1,8 @@
 """Holds every text of the program that a file quotes against the program.
 
 The program's texts are written once, in src/main.cpp (and expected by the
-tests in tests/program_cases.hpp); documents, the web page's terminal alone, the
-benchmarks and the scripts quote them again. This check takes each quoted
+tests in tests/data/dialogue.txt); documents, the web page's terminal alone,
+the page's graph and the benchmarks quote them again. This check takes each quoted
 text out of one file, the way that kind of file quotes the program, runs the
 built program, and fails for every quote the program does not print, naming
 the file and line.
