@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+#if defined(__MINGW32__)
+// msvcrt.dll has tmpfile_s, and MinGW-w64 links it, but declares it nowhere.
+extern "C" errno_t __cdecl tmpfile_s(FILE** file);
+#endif
+
 namespace kwadratowa::testing {
 
 // A new empty file to write and read back, gone when closed. WASI has no
