@@ -55,8 +55,9 @@ long switches_of(pid_t pid) {
 // Whether this system shows its processes in /proc as Linux does: the state
 // letter and the count of waits that the stop and job-control tests watch
 // the program by. macOS and the BSDs have no such /proc; there those tests
-// are skipped, saying why.
-bool has_linux_proc() { return state_of(getpid()) == 'R' && switches_of(getpid()) >= 0; }
+// are skipped, saying why. Asked of the parent, a process that qemu-user
+// does not stand in for as it does for the test's own /proc/self.
+bool has_linux_proc() { return state_of(getppid()) != '?' && switches_of(getppid()) >= 0; }
 const char kNoLinuxProc[] =
     "this system has no Linux /proc, where the test reads whether the program is "
     "stopped, asleep or ended";
