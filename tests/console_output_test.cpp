@@ -108,7 +108,8 @@ TEST(WriteText, WritesLabelNumberAndNewline) {
 // WASI has neither /dev/full nor dup() to capture standard error; macOS and
 // the BSDs have no /dev/full, and skip these, saying so.
 #if !defined(_WIN32) && !defined(__wasi__)
-constexpr char kNoFullDevice[] = "this system has no /dev/full, the device that refuses every write";
+constexpr char kNoFullDevice[] =
+    "this system has no /dev/full, the device that refuses every write";
 
 // Once a write is refused, every later text is dropped, and the run's exit
 // status says so.

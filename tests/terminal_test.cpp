@@ -93,8 +93,10 @@ TEST_F(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
   }
 
   TerminalRun run;
-  start_on_terminal(run, program_command(),
-                    {"PATH=" + std::string(directory) + ":" + environment_variable("PATH").value_or("")}, directory);
+  start_on_terminal(
+      run, program_command(),
+      {"PATH=" + std::string(directory) + ":" + environment_variable("PATH").value_or("")},
+      directory);
   ASSERT_GT(run.program, 0);
   const termios before = settings_of(run);
 
