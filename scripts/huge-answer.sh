@@ -5,7 +5,8 @@
 # the memory must not: each run checks the printed report, and fails above
 # 8 MiB peak resident memory. Time is printed only, never judged. The output
 # is compared as it comes: a wrong byte ends the run at once, before the rest
-# of a gigabyte is read.
+# of a gigabyte is read. It needs GNU time and skips (exit status 77) where
+# there is none.
 #
 # Usage: scripts/huge-answer.sh [path to the built program]
 #
@@ -116,6 +117,12 @@ fi
 
 program=${1:-build/release/src/kwadratowa}
 [ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
+# The figures come from GNU time's -f, which the time of macOS and the BSDs
+# lacks; there the check is skipped (77, CTest's skip), saying so.
+if ! /usr/bin/time -f %M -o /dev/null true 2>/dev/null; then
+  echo "Skipped: /usr/bin/time here is not GNU time (no -f), which gives the peak memory held to the limit"
+  exit 77
+fi
 echo "Huge answers through a pipe into $program (memory limit $memory_limit_kib KiB):"
 status=0
 for size in 134217728 1073741824; do

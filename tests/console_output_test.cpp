@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -104,12 +105,17 @@ TEST(WriteText, WritesLabelNumberAndNewline) {
   std::fclose(file);
 }
 
-// WASI has neither /dev/full nor dup() to capture standard error.
+// WASI has neither /dev/full nor dup() to capture standard error; macOS and
+// the BSDs have no /dev/full, and skip these, saying so.
 #if !defined(_WIN32) && !defined(__wasi__)
+constexpr char kNoFullDevice[] =
+    "this system has no /dev/full, the device that refuses every write";
+
 // Once a write is refused, every later text is dropped, and the run's exit
 // status says so.
 TEST(WriteText, DropsEverythingAfterARefusedWrite) {
   std::FILE* full = std::fopen("/dev/full", "w");
+  if (full == nullptr && errno == ENOENT) GTEST_SKIP() << kNoFullDevice;
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);
   Output output{full};
@@ -127,6 +133,7 @@ TEST(WriteText, DropsEverythingAfterARefusedWrite) {
 
 TEST(WriteText, ARefusedFlushCountsAsAFailedWrite) {
   std::FILE* full = std::fopen("/dev/full", "w");
+  if (full == nullptr && errno == ENOENT) GTEST_SKIP() << kNoFullDevice;
   ASSERT_NE(full, nullptr);
   Output output{full};
   write_text(output, "Podaj wspolczynnik a: ");

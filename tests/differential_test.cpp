@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.hpp"
 #include "printable.hpp"
 #include "program_cases.hpp"
 #include "run_program.hpp"
@@ -55,8 +56,8 @@ const char kCasesHeader[] =
     "Differential\n";
 
 unsigned long from_environment(const char* name, unsigned long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : fallback;
+  const std::string text = environment_variable(name).value_or("");
+  return text.empty() ? fallback : std::strtoul(text.c_str(), nullptr, 10);
 }
 
 // One run as the file holds it: the answers typed and the numbers printed.

@@ -64,26 +64,37 @@ bool agrees_with_oracle(double oracle, double value) {
 
 struct SelfCheckRow {
   const char* name;
-  unsigned long significand;
-  long exp;  // the value is significand * 2^exp
+  std::uint64_t significand;  // up to 56 bits: more than a 32-bit long holds (Windows)
+  long exp;                   // the value is significand * 2^exp
   double expected;
 };
+
+// significand * 2^exp, exactly. MPFR takes integers as unsigned long, which
+// is 32 bits wide on Windows: the significand goes in as two halves.
+void set_scaled(mpfr_ptr out, std::uint64_t significand, long exp) {
+  mpfr_set_ui(out, static_cast<unsigned long>(significand >> 32U), MPFR_RNDN);
+  mpfr_mul_2ui(out, out, 32, MPFR_RNDN);
+  mpfr_add_ui(out, out, static_cast<unsigned long>(significand & 0xFFFFFFFFU), MPFR_RNDN);
+  mpfr_mul_2si(out, out, exp, MPFR_RNDN);
+}
+
+constexpr std::uint64_t two_to(unsigned power) { return std::uint64_t{1} << power; }
 
 TEST_F(MpfrTest, OracleSelfCheckRoundsOnceToDouble) {
   const SelfCheckRow rows[] = {
       {"half the smallest subnormal ties to 0", 1, -1075, 0.0},
       {"three halves of it tie to 2^-1073", 3, -1075, 0x1p-1073},
       {"five halves tie to 2^-1073", 5, -1075, 0x1p-1073},
-      {"just above half rounds up", (1UL << 40) + 1, -1115, 0x1p-1074},
-      {"just below DBL_MIN ties up to it", (1UL << 53) - 1, -1075, DBL_MIN},
+      {"just above half rounds up", two_to(40) + 1, -1115, 0x1p-1074},
+      {"just below DBL_MIN ties up to it", two_to(53) - 1, -1075, DBL_MIN},
       {"a subnormal exactly", 12345, -1074, 12345 * 0x1p-1074},
-      {"DBL_MAX plus half an ulp ties to inf", (1UL << 54) - 1, 970, INFINITY},
-      {"DBL_MAX plus a quarter ulp", (1UL << 55) - 3, 969, DBL_MAX},
-      {"1 + 2^-53 ties to 1", (1UL << 53) + 1, -53, 1.0},
+      {"DBL_MAX plus half an ulp ties to inf", two_to(54) - 1, 970, INFINITY},
+      {"DBL_MAX plus a quarter ulp", two_to(55) - 3, 969, DBL_MAX},
+      {"1 + 2^-53 ties to 1", two_to(53) + 1, -53, 1.0},
   };
   for (const SelfCheckRow& row : rows) {
     Mpfr value;
-    mpfr_set_ui_2exp(value.get(), row.significand, row.exp, MPFR_RNDN);
+    set_scaled(value.get(), row.significand, row.exp);
     const double result = mpfr_get_d(value.get(), MPFR_RNDN);
     EXPECT_TRUE(same(result, row.expected))
         << row.name << ": " << row.significand << " * 2^" << row.exp << " gave " << hex(result);

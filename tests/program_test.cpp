@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -108,9 +109,14 @@ TEST(Program, ReportsOutputThatCannotBeWritten) {
   read_only.output_read_only = true;
   std::vector<RunOptions> unwritable = {closed_pipe, read_only};
 #if !defined(_WIN32)
-  RunOptions full_device;
-  full_device.output_path = "/dev/full";
-  unwritable.push_back(full_device);
+  // Linux's device that refuses every write; macOS and the BSDs have none.
+  if (std::filesystem::exists("/dev/full")) {
+    RunOptions full_device;
+    full_device.output_path = "/dev/full";
+    unwritable.push_back(full_device);
+  } else {
+    std::cout << "No /dev/full on this system: its row is left out\n";
+  }
   // As under `ulimit -f 0`: a write past the limit fails instead of ending the run.
   const std::string size_limited_file = (folder.path / "size-limited-output.txt").string();
   std::ofstream(size_limited_file) << "";

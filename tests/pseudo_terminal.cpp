@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -78,8 +78,10 @@ bool read_screen(TerminalRun& run, int timeout_ms) {
 void start(TerminalRun& run, const std::vector<std::string>& command,
            const std::vector<std::string>& environment, const std::string& directory,
            bool session_leader) {
+  run.user_side = open_pseudo_terminal(run.program_side);
+  if (run.user_side < 0) return;
   winsize size{24, 80, 0, 0};
-  if (openpty(&run.user_side, &run.program_side, nullptr, nullptr, &size) != 0) return;
+  if (ioctl(run.program_side, TIOCSWINSZ, &size) != 0) return;
   int report[2];
   if (pipe(report) != 0) return;
   run.shell = fork();
@@ -94,6 +96,24 @@ void start(TerminalRun& run, const std::vector<std::string>& command,
 }
 
 }  // namespace
+
+int open_pseudo_terminal(int& program_side) {
+  program_side = -1;
+  // O_CLOEXEC is set apart: POSIX leaves posix_openpt()'s other flags unspecified.
+  const int user_side = posix_openpt(O_RDWR | O_NOCTTY);
+  if (user_side < 0) return -1;
+  const char* name = nullptr;
+  if (fcntl(user_side, F_SETFD, FD_CLOEXEC) == 0 && grantpt(user_side) == 0 &&
+      unlockpt(user_side) == 0) {
+    name = ptsname(user_side);
+  }
+  if (name != nullptr) program_side = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (program_side < 0) {
+    close(user_side);
+    return -1;
+  }
+  return user_side;
+}
 
 TerminalRun::~TerminalRun() {
   if (shell > 0 && !ended) {

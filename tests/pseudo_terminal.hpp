@@ -33,6 +33,14 @@ struct TerminalRun {
   ~TerminalRun();
 };
 
+// Opens a new pseudo-terminal, both of its sides closed on exec: returns
+// the user's side, and puts in `program_side` the side a program runs on,
+// opened without becoming anyone's controlling terminal; -1 when none could
+// be had. posix_openpt() is the call that every POSIX system has, where
+// openpty() is declared in <pty.h> on Linux, in <util.h> on macOS and in
+// <libutil.h> on FreeBSD, and needs -lutil before glibc 2.34.
+int open_pseudo_terminal(int& program_side);
+
 // Starts `command` on a new pseudo-terminal of 24 rows and 80 columns, with
 // the NAME=value entries of `environment` added, in `directory` when given.
 // run.program stays -1 when it could not be started.

@@ -25,6 +25,7 @@
 #endif
 
 #include "bits.hpp"
+#include "environment.hpp"
 #include "printable.hpp"
 #include "stream_file.hpp"
 #include "whole_text.hpp"
@@ -371,8 +372,7 @@ std::string midpoint_table_from_mpfr() {
 
 TEST(ReadNumber, SubnormalMidpointsAreMpfrsOwn) {
   const std::string made = midpoint_table_from_mpfr();
-  const char* rewrite = std::getenv("KWADRATOWA_REWRITE_SUBNORMAL_MIDPOINTS");
-  if (rewrite != nullptr && std::string(rewrite) == "1") {
+  if (environment_variable("KWADRATOWA_REWRITE_SUBNORMAL_MIDPOINTS") == "1") {
     std::ofstream(kMidpointsPath, std::ios::binary) << made;
   }
   std::string committed;

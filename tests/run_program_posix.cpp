@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "default_signals.hpp"
+#include "environment.hpp"
 #include "hang_limit.hpp"
+#include "pseudo_terminal.hpp"
 #include "run_program.hpp"
 
 extern char** environ;
@@ -55,8 +57,7 @@ std::string resolve(const std::string& name) {
   if (name.find('/') != std::string::npos) {
     return name;
   }
-  const char* path = std::getenv("PATH");
-  std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+  const std::string directories = environment_variable("PATH").value_or("/usr/bin:/bin");
   std::size_t start = 0;
   while (start <= directories.size()) {
     const std::size_t end = std::min(directories.find(':', start), directories.size());
@@ -88,14 +89,22 @@ int open_or_die(const std::string& path, int flags) {
 }
 
 // A new pseudo-terminal: its user side, and in `terminal` the program's side,
-// opened without making it anyone's controlling terminal, so that closing the
-// user side makes writes fail without a hang-up signal.
+// which is no one's controlling terminal, so that closing the user side makes
+// writes fail without a hang-up signal.
 int open_terminal(int& terminal) {
-  const int user_side = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (user_side < 0 || grantpt(user_side) != 0 || unlockpt(user_side) != 0) std::abort();
-  terminal = open_or_die(ptsname(user_side), O_RDWR | O_NOCTTY);
-  if (terminal < 0) std::abort();
+  const int user_side = open_pseudo_terminal(terminal);
+  if (user_side < 0) std::abort();
   return user_side;
+}
+
+// A pipe whose ends close on exec. macOS has no pipe2(), which would set the
+// flag in the same call; no other thread of the tests forks in between.
+int close_on_exec_pipe(int ends[2]) {
+  if (pipe(ends) != 0) return -1;
+  for (int side = 0; side < 2; ++side) {
+    if (fcntl(ends[side], F_SETFD, FD_CLOEXEC) != 0) return -1;
+  }
+  return 0;
 }
 
 void read_available(int& fd, std::string& into, std::size_t limit) {
@@ -130,10 +139,10 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
   int error_pipe[2] = {-1, -1};
   const bool feed_input = options.input_path.empty() && !options.input_closed;
   const bool capture_output = options.output_path.empty();
-  if (feed_input && pipe2(input_pipe, O_CLOEXEC) != 0) std::abort();
+  if (feed_input && close_on_exec_pipe(input_pipe) != 0) std::abort();
   if (capture_output && options.output_terminal) {
     output_pipe[0] = open_terminal(output_pipe[1]);
-  } else if (capture_output && pipe2(output_pipe, O_CLOEXEC) != 0) {
+  } else if (capture_output && close_on_exec_pipe(output_pipe) != 0) {
     std::abort();
   }
   if (capture_output && options.output_limit == 0) {
@@ -141,7 +150,7 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
     close(output_pipe[0]);
     output_pipe[0] = -1;
   }
-  if (pipe2(error_pipe, O_CLOEXEC) != 0) std::abort();
+  if (close_on_exec_pipe(error_pipe) != 0) std::abort();
 
   int child_input = input_pipe[0];
   if (!options.input_path.empty()) child_input = open_or_die(options.input_path, O_RDONLY);

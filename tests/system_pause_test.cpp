@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.hpp"
 #include "program_cases.hpp"
 #include "run_program.hpp"
 
@@ -72,8 +73,9 @@ TEST(SystemPause, NeverRunsAPauseFromTheWorkingDirectoryPathOrComspec) {
   RunOptions options;
   options.input = "1 -3 2\n";
   options.working_directory = directory.string();
-  options.environment = {"PATH=" + directory.string() + ";" + std::getenv("PATH"),
-                         "COMSPEC=" + (directory / "comspec.exe").string()};
+  options.environment = {
+      "PATH=" + directory.string() + ";" + environment_variable("PATH").value_or(""),
+      "COMSPEC=" + (directory / "comspec.exe").string()};
   const RunResult result = run_program(program_command(), options);
 
   for (const Planted& program : planted) {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "environment.hpp"
 #include "printable.hpp"
 #include "program_cases.hpp"
 #include "pseudo_terminal.hpp"
@@ -37,6 +38,27 @@ char state_of(pid_t pid) {
   return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
                                                                           : line[after_name + 2];
 }
+
+// How often the process has given up the processor of its own accord: to
+// sleep in a wait, or to stop. /proc counts it for the main thread.
+long switches_of(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  }
+  return -1;
+}
+
+// Whether this system shows its processes in /proc as Linux does: the state
+// letter and the count of waits that the stop and job-control tests watch
+// the program by. macOS and the BSDs have no such /proc; there those tests
+// are skipped, saying why. Asked of the parent, a process that qemu-user
+// does not stand in for as it does for the test's own /proc/self.
+bool has_linux_proc() { return state_of(getppid()) != '?' && switches_of(getppid()) >= 0; }
+const char kNoLinuxProc[] =
+    "this system has no Linux /proc, where the test reads whether the program is "
+    "stopped, asleep or ended";
 
 // Whether the program runs behind an emulator (qemu-user).
 bool emulated() { return program_command().size() > 1; }
@@ -69,8 +91,10 @@ TEST_F(Terminal, ShowsEachPromptBeforeWaitingAndPausesForOneKey) {
   }
 
   TerminalRun run;
-  start_on_terminal(run, program_command(),
-                    {"PATH=" + std::string(directory) + ":" + getenv("PATH")}, directory);
+  start_on_terminal(
+      run, program_command(),
+      {"PATH=" + std::string(directory) + ":" + environment_variable("PATH").value_or("")},
+      directory);
   ASSERT_GT(run.program, 0);
   const termios before = settings_of(run);
 
@@ -154,19 +178,26 @@ TEST_F(Terminal, RestoresTheTerminalWhenASignalEndsThePause) {
   std::vector<SignalCase> cases = {
       {SIGINT, "\x03"}, {SIGQUIT, "\x1c"}, {SIGINT, ""},  {SIGTERM, ""}, {SIGHUP, ""},
       {SIGQUIT, ""},    {SIGUSR1, ""},     {SIGUSR2, ""}, {SIGALRM, ""}, {SIGVTALRM, ""},
-      {SIGPROF, ""},    {SIGXCPU, ""},     {SIGPOLL, ""}, {SIGSYS, ""},
+      {SIGPROF, ""},    {SIGXCPU, ""},     {SIGSYS, ""},
   };
+  // Linux's own signals; macOS and the BSDs have none of them (their SIGIO
+  // is ignored by default, and they have no real-time signals).
+#if defined(SIGPOLL)
+  cases.push_back({SIGPOLL, ""});
+#endif
 #if defined(SIGPWR)
   cases.push_back({SIGPWR, ""});
 #endif
 #if defined(SIGSTKFLT)
   cases.push_back({SIGSTKFLT, ""});
 #endif
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
   cases.push_back({SIGRTMIN, ""});
   // qemu-user keeps the host's last two real-time signals for itself and can
   // deliver neither of the program's last two: under it the last one tried
   // is the highest it can carry.
   cases.push_back({emulated() ? SIGRTMAX - 2 : SIGRTMAX, ""});
+#endif
   for (const SignalCase& test : cases) {
     const std::string name = std::string(strsignal(test.signal_number)) + " (" +
                              std::to_string(test.signal_number) + ")" +
@@ -206,6 +237,7 @@ TEST_F(Terminal, LeavesAnIgnoredSignalIgnoredDuringThePause) {
 // Ctrl-Z stops the program with the terminal as it was; once continued, the
 // pause waits again in key mode.
 TEST_F(Terminal, StopsWithTheTerminalRestoredAndWaitsAgainWhenContinued) {
+  if (!has_linux_proc()) GTEST_SKIP() << kNoLinuxProc;
   TerminalRun run;
   start_on_terminal(run, program_command());
   ASSERT_GT(run.program, 0);
@@ -264,17 +296,6 @@ pid_t child_of(pid_t parent) {
   pid_t child = -1;
   children >> child;
   return child;
-}
-
-// How often the process has given up the processor of its own accord: to
-// sleep in a wait, or to stop. /proc counts it for the main thread.
-long switches_of(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  const std::string key = "voluntary_ctxt_switches:";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-  }
-  return -1;
 }
 
 // The wait status of `pid` while it is a zombie not yet reaped, else -1.
@@ -692,6 +713,7 @@ TEST_P(JobControl, AtThePause) {
   // SIGSEGV once left the emulated program asleep. The native builds run all
   // six fault rows.
   const JobCase& test = GetParam();
+  if (!has_linux_proc()) GTEST_SKIP() << kNoLinuxProc;
   if (emulated() && (test.name == "SIGILL" || test.name == "SIGSEGV" || test.name == "SIGBUS")) {
     GTEST_SKIP() << test.name << " is the emulator's own under qemu-user";
   }

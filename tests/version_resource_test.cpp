@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <charconv>
 #include <cstddef>
-#include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kwadratowa::testing {
@@ -44,11 +47,23 @@ struct Version {
   unsigned major = 0, minor = 0, patch = 0;
 };
 
+// Read with from_chars: MSVC deprecates sscanf (C4996).
 Version project_version() {
+  const std::string_view text = KWADRATOWA_VERSION;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
   Version version;
-  EXPECT_EQ(
-      std::sscanf(KWADRATOWA_VERSION, "%u.%u.%u", &version.major, &version.minor, &version.patch),
-      3)
+  bool well_formed = true;
+  for (unsigned* part : {&version.major, &version.minor, &version.patch}) {
+    if (part != &version.major) {
+      well_formed = well_formed && at != end && *at == '.';
+      at += at != end ? 1 : 0;
+    }
+    const std::from_chars_result read = std::from_chars(at, end, *part);
+    well_formed = well_formed && read.ec == std::errc{};
+    at = read.ptr;
+  }
+  EXPECT_TRUE(well_formed && at == end)
       << "the project's version " << KWADRATOWA_VERSION << " is not major.minor.patch";
   return version;
 }
