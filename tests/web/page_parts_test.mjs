@@ -1,6 +1,6 @@
 // The page's parts under Node.js, without a browser: the line discipline
-// (line_discipline.js) fed keys, and the program's module run through the
-// page's WASI layer (wasi.js) with that discipline as its terminal.
+// (web/line_discipline.js) fed keys, and the program's module run through
+// the page's WASI layer (web/wasi.js) with that discipline as its terminal.
 //
 //   node --test page_parts_test.mjs    (KWADRATOWA_PAGE_MODULE: the page's
 //                                       module, made by Asyncify)
@@ -11,12 +11,10 @@
 // differs.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { test } from 'node:test';
 
-const require = createRequire(import.meta.url);
-const { LineDiscipline, LINES, KEY, SIGINT, SIGQUIT } = require('./line_discipline.js');
-const { prepare_run } = require('./wasi.js');
+import { LineDiscipline, LINES, KEY, SIGINT, SIGQUIT } from '../../web/line_discipline.js';
+import { prepare_run } from '../../web/wasi.js';
 
 const decoder = new TextDecoder();
 
@@ -26,7 +24,7 @@ function discipline_at(column = 0) {
   const seen = { echo: '', signals: [] };
   const discipline = new LineDiscipline((text) => { seen.echo += text; },
     (signal) => seen.signals.push(signal));
-  discipline.output(' '.repeat(column));
+  discipline.follow(' '.repeat(column));
   return { discipline, seen };
 }
 
@@ -147,7 +145,7 @@ async function run_module(keys_at) {
   const modes = [];
   const discipline = new LineDiscipline((text) => { output += text; }, () => {});
   const tty = {
-    write(bytes) { const text = decoder.decode(bytes); discipline.output(text); output += text; },
+    write(bytes) { const text = decoder.decode(bytes); discipline.follow(text); output += text; },
     read(capacity) {
       const got = discipline.read(capacity);
       if (got instanceof Promise) setTimeout(() => discipline.receive(keys_at(output, modes)), 0);
