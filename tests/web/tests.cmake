@@ -99,12 +99,14 @@ set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK
 
 # ---- The order: what answers first runs first ------------------------------------
 
-# CTest starts the tests of highest COST first (also without -j): the page's
-# parts under Node.js (under a second), then the fixtures that the browser
-# tests wait for and the graph in Chromium, which needs none of them, then
-# the page in Chromium; the other browsers and the host's suites after.
-# With -j (the presets give 2), a test that failed in the last run starts
-# before all of these.
+# CTest starts first the tests that others wait for (the fixtures), then
+# those of highest COST (also without -j); with -j (the presets give 2), a
+# test that failed in the last run before all. So the page's parts under
+# Node.js (under a second) come first, made a test the fixtures wait for;
+# then the fixtures of the browser tests and, beside them, the graph in
+# Chromium, which needs neither; then the page in Chromium; the other
+# browsers and the host's suites after.
+set_tests_properties(host_build npm_test_tree PROPERTIES DEPENDS page_parts)
 set_tests_properties(page_parts PROPERTIES COST 1000)
 set_tests_properties(host_build npm_test_tree PROPERTIES COST 900)
 set_tests_properties(graph_in_chromium PROPERTIES COST 800)
