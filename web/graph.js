@@ -1,18 +1,18 @@
 // The graph of the function that the last run's report describes: an SVG
-// in the page, drawn from the numbers the program printed, never from a
+// in the page, drawn from what the program read and printed, never from a
 // solver of the page's own.
 //
 // - The page's runs (page_runs.js, through listeners.js) hand over what
-//   the program writes and what its reads take, and clear the graph when a
-//   new run starts.
-// - The report's a, b and c draw the curve; the zeros it marks are the
-//   ones the report gives (x0 when its delta is 0, x1 and x2 when above),
-//   labelled with the report's own lines. The vertex and the y intercept are
-//   worked out from the printed a, b and c.
-// - The "no zeros" message prints no coefficients: the page then takes a, b
-//   and c as the program read them from its input, by the program's own
-//   reading rules (sign, digits, one point, one exponent), and marks no
-//   zero.
+//   the program writes and what its reads take, say when it waits for its
+//   key (all it prints before is written), and clear the graph when a new
+//   run starts.
+// - a, b and c are the program's own: read from the run's input by its own
+//   reader, and every number labelled in its own format, both the module's
+//   (program_numbers.js). The curve is drawn from them, the vertex and the
+//   y intercept are worked out from them.
+// - The zeros marked are the ones the report gives (x0 when its delta is 0,
+//   x1 and x2 when above), labelled with the report's own lines. Where the
+//   program printed no report (its "no zeros" message), none is marked.
 // - Where the report and the mathematics part (rounding, a = 0, infinities),
 //   a sentence under the graph says so.
 
@@ -23,14 +23,13 @@ const PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };
 const SAMPLES = 240;
 const MARGIN = 0.15;  // of the span, around what must be seen
 
-const REPORT = new RegExp(
-  '\nWartosci wspolczynnikow:\na: (\\S+)\nb: (\\S+)\nc: (\\S+)\n\n' +
-  'Delta: (\\S+)\nPierwiastek z delty: (\\S+)\n\n' +
-  'Miejsca zerowe:\nx0: (\\S+)\nx1: (\\S+)\nx2: (\\S+)\n');
+// ---- What the run printed ------------------------------------------------------
 
-const latin1 = new TextDecoder('latin1');  // a byte a character
-
-// ---- Numbers as the program prints and reads them -----------------------
+// A line of the report: its label, ": ", and a number as printed.
+const REPORT_LINE = /^(.+): (\S+)$/gm;
+// The report's lines, in the order it prints them: a, b, c, the delta, its
+// root, x0, x1, x2. The prompts, the banner and the message hold none.
+const REPORT_LINES = 8;
 
 // The value of a number as the report prints it ("inf", "-nan", "1e+06").
 function printed_value(text) {
@@ -41,85 +40,33 @@ function printed_value(text) {
   return Number(text);
 }
 
-// printf's "%.6g": six significant digits, fixed notation for decimal
-// exponents from -4 to 5, trailing zeros dropped.
-function six_digits(value) {
-  if (Number.isNaN(value)) return 'nan';
-  if (!Number.isFinite(value)) return value < 0 ? '-inf' : 'inf';
-  if (value === 0) return Object.is(value, -0) ? '-0' : '0';
-  const [mantissa, exponentText] = value.toExponential(5).split('e');
-  const exponent = Number(exponentText);
-  const strip = (digits) => (digits.includes('.') ? digits.replace(/\.?0+$/, '') : digits);
-  if (exponent >= -4 && exponent < 6) return strip(value.toFixed(5 - exponent));
-  const magnitude = String(Math.abs(exponent)).padStart(2, '0');
-  return `${strip(mantissa)}e${exponent < 0 ? '-' : '+'}${magnitude}`;
-}
-
-// The three coefficients as the program reads them from `text`: white
-// space skipped, then the characters that continue a number; a read with
-// no digit, out of range, or after the input failed or ended leaves 0.
-function coefficients_read(text, end) {
-  const limit = end === null ? text.length : end;
-  const values = [];
-  let at = 0;
-  let over = false;
-  for (let read = 0; read < 3; ++read) {
-    if (over) {
-      values.push(0);
-      continue;
-    }
-    while (at < limit && ' \t\n\v\f\r'.includes(text[at])) ++at;
-    const start = at;
-    let point = false;
-    let exponent = false;
-    let digit = false;
-    for (; at < limit; ++at) {
-      const ch = text[at];
-      const previous = text[at - 1];
-      if ((ch === '+' || ch === '-') &&
-          (at === start || (exponent && (previous === 'e' || previous === 'E')))) continue;
-      if (ch >= '0' && ch <= '9') { digit = true; continue; }
-      if (ch === '.' && !point && !exponent) { point = true; continue; }
-      if ((ch === 'e' || ch === 'E') && !exponent && digit) { exponent = true; continue; }
-      break;
-    }
-    if (at >= limit && end !== null) over = true;  // the input ended
-    const number = /^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?/.exec(text.slice(start, at));
-    const value = number === null ? NaN : Number(number[0]);
-    const underflow = value === 0 && /[1-9]/.test(number[1]);
-    if (!Number.isFinite(value) || underflow) {
-      over = true;
-      values.push(0);
-      continue;
-    }
-    values.push(value);
+// The graph's content, from what the run wrote before its pause (`output`)
+// and the bytes its reads took (`input`): a, b and c as the program read
+// them and their texts; with a report, its delta, root and zeros as lines
+// ({ label, text }); without one, the program's last line, its message.
+// Null where the output is neither.
+function outcome(output, input, numbers) {
+  const lines = Array.from(output.matchAll(REPORT_LINE), ([, label, text]) => ({ label, text }));
+  if (lines.length !== REPORT_LINES && lines.length !== 0) return null;
+  const read = numbers.read_coefficients(input);
+  if (read === null) return null;
+  const [a, b, c] = read;
+  const printed = { a: numbers.format(a), b: numbers.format(b), c: numbers.format(c) };
+  if (lines.length === 0) {
+    const message = output.split('\n').slice(0, -1).filter((line) => line !== '').pop();
+    return { report: false, quadratic: { a, b, c }, printed, message };
   }
-  return values;
-}
-
-// ---- What to draw ------------------------------------------------------------
-
-// The graph's content, or null while the run has not printed its outcome:
-// `output` is what the run has written so far, `input` what it has been
-// given to read, `inputEnd` where in it the end of input came, if it came.
-function outcome(output, input, inputEnd) {
-  const match = REPORT.exec(output);
-  if (match !== null) {
-    const [a, b, c, delta, sqrtDelta, x0, x1, x2] = match.slice(1);
-    return { report: true, text: { a, b, c, delta, sqrtDelta, x0, x1, x2 } };
-  }
-  if (output.includes('\nDelta mniejsza niz 0, brak miejsc zerowych\n')) {
-    const [a, b, c] = coefficients_read(input, inputEnd);
-    return { report: false, text: { a: six_digits(a), b: six_digits(b), c: six_digits(c) }, a, b, c };
-  }
-  return null;
+  const [, , , delta, root, ...zeroLines] = lines;
+  return { report: true, quadratic: { a, b, c }, printed, delta, root, zeroLines };
 }
 
 // The zeros the report gives: x0 when its delta is zero, else x1 and x2.
-function reported_zeros(text) {
-  const delta = printed_value(text.delta);
-  const names = delta === 0 ? ['x0'] : delta > 0 ? ['x1', 'x2'] : [];
-  return names.map((name) => ({ name, text: text[name], x: printed_value(text[name]) }));
+function reported_zeros(result) {
+  if (!result.report) return [];
+  const delta = printed_value(result.delta.text);
+  const [x0, x1, x2] = result.zeroLines;
+  const given = delta === 0 ? [x0] : delta > 0 ? [x1, x2] : [];
+  return given.map(({ label, text }) => ({ name: label, text, x: printed_value(text) }));
 }
 
 // f(x) by Horner's rule, which keeps a*x*x from overflowing before b*x
@@ -127,10 +74,11 @@ function reported_zeros(text) {
 const value_at = (quadratic, x) => (quadratic.a * x + quadratic.b) * x + quadratic.c;
 const terms_at = (quadratic, x) => 2 * Math.abs(quadratic.a * x) * Math.abs(x) + Math.abs(quadratic.b * x);
 
-// What the page says besides the report, as sentences.
-function notes_for(quadratic, result, zeros) {
+// What the page says besides the report, as sentences; `format` writes a
+// number as the program does.
+function notes_for(quadratic, result, zeros, format) {
   const notes = [];
-  const printed = result.text;
+  const printed = result.printed;
   const zeroLines = zeros.map((zero) => `${zero.name}: ${zero.text}`).join(' i ');
   if (quadratic.a === 0 && quadratic.b === 0) {
     notes.push(quadratic.c === 0
@@ -142,13 +90,13 @@ function notes_for(quadratic, result, zeros) {
   const vertex = quadratic.a !== 0 ? vertex_of(quadratic) : null;
   if (!result.report && vertex !== null &&
       Math.abs(vertex.y) <= 1e-12 * Math.max(Math.abs(quadratic.c), Math.abs(quadratic.c - vertex.y))) {
-    notes.push(`Parabola dotyka osi x w wierzchołku, x = ${six_digits(vertex.x)}, choć program podał, że miejsc zerowych nie ma: delta wyszła odrobinę mniejsza od zera przez zaokrąglenia (zob. „Co może zaskoczyć” w README).`);
+    notes.push(`Parabola dotyka osi x w wierzchołku, x = ${format(vertex.x)}, choć program podał, że miejsc zerowych nie ma: delta wyszła odrobinę mniejsza od zera przez zaokrąglenia (zob. „Co może zaskoczyć” w README).`);
   }
   if (quadratic.a !== 0) {
     for (const zero of zeros.filter((z) => Number.isFinite(z.x))) {
       const valueThere = value_at(quadratic, zero.x);
       if (Math.abs(valueThere) > 1e-4 * terms_at(quadratic, zero.x)) {
-        notes.push(`${zero.name}: ${zero.text} z raportu nie jest miejscem zerowym tej funkcji: jej wartość w tym punkcie wynosi ${six_digits(valueThere)}, a różnica to skutek zaokrągleń w obliczeniach programu.`);
+        notes.push(`${zero.name}: ${zero.text} z raportu nie jest miejscem zerowym tej funkcji: jej wartość w tym punkcie wynosi ${format(valueThere)}, a różnica to skutek zaokrągleń w obliczeniach programu.`);
       }
     }
   }
@@ -223,8 +171,9 @@ const round = (v) => Math.round(v * 100) / 100;
 const covers = (labels, left, top, length) => labels.some((box) =>
   left < box.right && box.left < left + 7.2 * length && top < box.top + 16 && box.top < top + 16);
 
-// The axes, with no tick label where a point's label is.
-function draw_axes(svg, view, labels) {
+// The axes, with no tick label where a point's label is; `format` writes a
+// number as the program does.
+function draw_axes(svg, view, labels, format) {
   const x0 = view.px(0);
   const y0 = view.py(0);
   // Tick labels below the x axis and right of the y axis, where there is room.
@@ -237,7 +186,7 @@ function draw_axes(svg, view, labels) {
     const tick = element('g', { class: 'tick tick-x' });
     tick.append(element('line', { class: 'grid', x1: x, x2: x, y1: PLOT.top, y2: PLOT.bottom }));
     tick.append(element('line', { x1: x, x2: x, y1: round(y0 - 4), y2: round(y0 + 4) }));
-    const text = six_digits(value);
+    const text = format(value);
     if (value !== 0 && x < PLOT.right - 16 &&  // clear of the axis's name
         !covers(labels, x - 3.6 * text.length, xLabelAt - 12, text.length)) {
       tick.append(element('text', { x, y: round(xLabelAt), 'text-anchor': 'middle' },
@@ -251,7 +200,7 @@ function draw_axes(svg, view, labels) {
     const tick = element('g', { class: 'tick tick-y' });
     tick.append(element('line', { class: 'grid', x1: PLOT.left, x2: PLOT.right, y1: y, y2: y }));
     tick.append(element('line', { x1: round(x0 - 4), x2: round(x0 + 4), y1: y, y2: y }));
-    const text = six_digits(value);
+    const text = format(value);
     const left = yLabelsLeft ? x0 - 7 - 7.2 * text.length : x0 + 7;
     if (value !== 0 && y > PLOT.top + 18 && !covers(labels, left, y - 8, text.length)) {
       tick.append(element('text', { x: round(yLabelsLeft ? x0 - 7 : x0 + 7), y: round(y + 4),
@@ -340,18 +289,15 @@ function show(panel, svgChildren, title, description, notes, drawnState) {
   panel.tabIndex = 0;  // where the room is short it scrolls: the keyboard reaches it too
 }
 
-function draw(panel, result) {
-  const printed = result.text;
-  const quadratic = result.report
-    ? { a: printed_value(printed.a), b: printed_value(printed.b), c: printed_value(printed.c) }
-    : { a: result.a, b: result.b, c: result.c };
-  const zeros = result.report ? reported_zeros(printed) : [];
+function draw(panel, result, format) {
+  const { quadratic, printed } = result;
+  const zeros = reported_zeros(result);
   const kind = quadratic.a !== 0 ? 'kwadratowej' : quadratic.b !== 0 ? 'liniowej' : 'stałej';
   const title = `Wykres funkcji ${kind} y = a·x² + b·x + c dla a = ${printed.a}, b = ${printed.b}, c = ${printed.c}`;
   const said = result.report
     ? (zeros.length === 1 ? `Miejsce zerowe według programu: ${zeros[0].name}: ${zeros[0].text}.`
       : `Miejsca zerowe według programu: ${zeros.map((z) => `${z.name}: ${z.text}`).join(' i ')}.`)
-    : 'Program wypisał: „Delta mniejsza niz 0, brak miejsc zerowych”; współczynniki są takie, jakie wczytał.';
+    : `Program wypisał: „${result.message}”; współczynniki są takie, jakie wczytał.`;
   const points = [];
   for (const zero of zeros.filter((z) => Number.isFinite(z.x))) {
     points.push({ kind: 'zero', name: zero.name, x: zero.x, y: 0, label: `${zero.name}: ${zero.text}` });
@@ -359,7 +305,7 @@ function draw(panel, result) {
   const facts = [said];
   if (quadratic.a !== 0) {
     const vertex = vertex_of(quadratic);
-    const label = `W(${six_digits(vertex.x)}; ${six_digits(vertex.y)})`;
+    const label = `W(${format(vertex.x)}; ${format(vertex.y)})`;
     if (Number.isFinite(vertex.x) && Number.isFinite(vertex.y)) {
       points.push({ kind: 'vertex', name: 'W', x: vertex.x, y: vertex.y, label, below: quadratic.a > 0 });
     }
@@ -369,10 +315,10 @@ function draw(panel, result) {
   points.push({ kind: 'intercept', name: 'y', x: 0, y: quadratic.c, label: intercept });
   facts.push(`Przecięcie z osią y: ${intercept}.`);
 
-  const notes = notes_for(quadratic, result, zeros);
-  const unprintable = ['delta', 'sqrtDelta', 'x0', 'x1', 'x2']
-    .filter((name) => name in printed && !Number.isFinite(printed_value(printed[name])))
-    .map((name) => `${name === 'sqrtDelta' ? 'Pierwiastek z delty' : name === 'delta' ? 'Delta' : name}: ${printed[name]}`);
+  const notes = notes_for(quadratic, result, zeros, format);
+  const unprintable = (result.report ? [result.delta, result.root, ...result.zeroLines] : [])
+    .filter(({ text }) => !Number.isFinite(printed_value(text)))
+    .map(({ label, text }) => `${label}: ${text}`);
   const view = points.every((p) => Number.isFinite(p.x) && Number.isFinite(p.y)) ? view_for(quadratic, points) : null;
   let children = [];
   if (quadratic.a !== 0 && unprintable.length > 0) {
@@ -385,7 +331,7 @@ function draw(panel, result) {
       notes.push(`W tej skali zlewają się w jeden punkt ${merged.join('; ')}, choć ich współrzędne są różne.`);
     }
     const labels = place_labels(view, points);
-    children = [(svg) => draw_axes(svg, view, labels), (svg) => draw_curve(svg, quadratic, view),
+    children = [(svg) => draw_axes(svg, view, labels, format), (svg) => draw_curve(svg, quadratic, view),
       (svg) => draw_points(svg, labels)];
   }
   const description = [`Funkcja y = a·x² + b·x + c, a = ${printed.a}, b = ${printed.b}, c = ${printed.c}.`, ...facts, ...notes].join(' ');
@@ -393,18 +339,17 @@ function draw(panel, result) {
 }
 
 // The graph in `panel` (a landmark: the figure or a placeholder), as a
-// listener of the page's runs (listeners.js).
-export function graph_in(panel) {
+// listener of the page's runs (listeners.js); `numbers()` resolves to the
+// program's reader and format (program_numbers.js).
+export function graph_in(panel, numbers) {
   let output = '';      // what the run has written so far
-  let input = '';       // what the run has been given to read
-  let inputEnd = null;  // where in `input` the end of input came, if it came
+  let input = [];       // the bytes its reads have taken, read by read
   let drawn = false;
   let runsStarted = 0;  // a draw still queued for an earlier run is dropped
 
   function clear() {
     output = '';
-    input = '';
-    inputEnd = null;
+    input = [];
     drawn = false;
     runsStarted += 1;
     const placeholder = Object.assign(document.createElement('p'), {
@@ -414,27 +359,37 @@ export function graph_in(panel) {
     panel.removeAttribute('tabindex');
   }
 
-  // What the program writes, as it writes it; the graph follows once the
-  // report or the message is whole, after the next frame has shown the
-  // terminal's text, so that it never holds the report back.
+  // What the program writes, as it writes it.
   function program_wrote(text) {
-    if (drawn) return;
-    output += text;
-    const result = outcome(output, input, inputEnd);
-    if (result === null) return;
-    drawn = true;
-    const run = runsStarted;
-    requestAnimationFrame(() => setTimeout(() => {
-      if (run === runsStarted) draw(panel, result);
-    }, 0));
+    if (!drawn) output += text;
   }
 
   // What the program is given to read; no bytes is the end of input.
   function program_read(bytes) {
-    if (drawn || inputEnd !== null) return;
-    if (bytes.length === 0) inputEnd = input.length;
-    input += latin1.decode(bytes);
+    if (!drawn) input.push(bytes);
   }
 
-  return { onRunStart: clear, onOutput: program_wrote, onInput: program_read };
+  // The program waits for its key: its report or its message is whole. The
+  // graph follows after the next frame has shown the terminal's text, so
+  // that it never holds the report back.
+  function program_paused() {
+    if (drawn) return;
+    drawn = true;
+    const run = runsStarted;
+    const bytes = new Uint8Array(input.reduce((sum, part) => sum + part.length, 0));
+    input.reduce((at, part) => { bytes.set(part, at); return at + part.length; }, 0);
+    requestAnimationFrame(() => setTimeout(async () => {
+      let program;
+      try {
+        program = await numbers();
+      } catch (error) {
+        console.error(error);  // no module: no run either
+        return;
+      }
+      const result = outcome(output, bytes, program);
+      if (run === runsStarted && result !== null) draw(panel, result, program.format);
+    }, 0));
+  }
+
+  return { onRunStart: clear, onOutput: program_wrote, onInput: program_read, onPause: program_paused };
 }

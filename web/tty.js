@@ -4,6 +4,7 @@
 // written to the terminal in one write when the program waits or ends:
 // xterm.js draws the first write after a key at once, the others a task
 // later, so the echo of Enter and the report it brings go out together.
+import { KEY } from './line_discipline.js';
 import { tell } from './listeners.js';
 import { drained } from './page_terminal.js';
 
@@ -48,6 +49,7 @@ export function make_tty(terminal, run) {
     },
     setMode(mode) {
       write_out();
+      if (mode === KEY) tell('onPause');
       // Drawn first, then what was typed ahead is dropped (TCSAFLUSH).
       return drained(terminal).then(() => run.discipline.set_mode(mode));
     },

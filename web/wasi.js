@@ -29,7 +29,8 @@ class Exit {
 
 // Instantiates `module` (a WebAssembly.Module) for one run against `tty`.
 // Resolves to an object whose start() runs the program to its end and
-// resolves to its exit status; a trap rejects it.
+// resolves to its exit status (a trap rejects it), and whose `exports` are
+// the instance's, for calls that do not wait.
 export async function prepare_run(module, tty) {
   let exports = null;
   const memory = () => exports.memory;
@@ -158,5 +159,5 @@ export async function prepare_run(module, tty) {
     }
   }
 
-  return { start };
+  return { start, exports };
 }
