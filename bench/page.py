@@ -1,6 +1,6 @@
 """Times the web page in headless Chromium against the terminal alone.
 
-The terminal alone is the same page with no program (web/terminal_alone.js),
+The terminal alone is the same page with no program (bench/terminal_alone.js),
 which writes the same texts itself. For each page, opened afresh from
 file:// RUNS times: the time from the start of the navigation to the first
 prompt in the terminal's DOM, and from the Enter after "1 -3 2" to the
@@ -28,8 +28,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "web"))
-from browser_test import Chromium  # noqa: E402  (the page's tests' own set-up)
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from browsers import offline_chromium  # noqa: E402  (as the page's tests start it)
 
 # What the benchmark guards: the first prompt within this many times the
 # terminal alone's time.
@@ -70,9 +70,7 @@ def build():
 
 
 def open_browser():
-    driver = Chromium().driver
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH})
-    return driver
+    return offline_chromium(WATCH)
 
 
 def wait_for(driver, name):

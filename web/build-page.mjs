@@ -1,20 +1,23 @@
 // Writes the web page: one HTML file holding the program's module (in
-// base64), the terminal (xterm.js and its fit add-on, with its CSS), the
-// graph, the page's own scripts, and the licences of everything it carries.
+// base64), one script bundled by esbuild from the page's modules (page.js
+// and what it imports: the terminal, xterm.js and its fit add-on, the
+// graph), xterm.js's CSS, and the licences of everything it carries.
 // Nothing in it is fetched from elsewhere, and its Content-Security-Policy
 // forbids it: scripts only by the hashes of those inlined, WebAssembly
 // compiled from bytes, styles inline, nothing else.
 //
 //   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--terminal-alone | --no-wasm-eval]
 //
-// With --terminal-alone the page holds the same terminal and no program: it
-// writes the example run's text itself, for the benchmark (bench/page.py).
+// With --terminal-alone the page holds the same terminal and no program
+// (bench/terminal_alone.js): it writes the example run's text itself, for
+// the benchmark (bench/page.py).
 // With --no-wasm-eval its policy forbids compiling WebAssembly, as some
 // browsers' settings do: a page built with a fault, for the browser tests.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [output, version, modulePath, nodeModules, ...options] = process.argv.slice(2);
@@ -24,17 +27,26 @@ const noWasmEval = options.includes('--no-wasm-eval');
 const read = (path) => readFileSync(path, 'utf8');
 const xterm = join(nodeModules, '@xterm/xterm');
 const fit = join(nodeModules, '@xterm/addon-fit');
-// Source maps are not carried: the comment would point outside the file.
-const withoutSourceMap = (text) => text.replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n');
+// esbuild from the build's npm tree, where the lockfile put it (by its
+// absolute path: Node.js 18 takes no other).
+const esbuild = createRequire(import.meta.url)(resolve(nodeModules, 'esbuild'));
 
-const scripts = [
-  withoutSourceMap(read(join(xterm, 'lib/xterm.js'))),
-  withoutSourceMap(read(join(fit, 'lib/addon-fit.js'))),
-  ...(terminalAlone
-    ? ['terminal.js', 'terminal_alone.js']
-    : ['terminal.js', 'wasi.js', 'line_discipline.js', 'page_runs.js', 'graph.js'])
-    .map((name) => read(join(here, name))),
-];
+// One script: the entry and every module it imports, in the order the
+// imports give, packages found in the npm tree. White space and comments
+// go (the licences' are kept, at the end), and with them the comments that
+// name each module's path, which would differ between build trees; names
+// stay, but where two modules' clash.
+const bundled = esbuild.buildSync({
+  entryPoints: [terminalAlone ? join(here, '../bench/terminal_alone.js') : join(here, 'page.js')],
+  bundle: true,
+  format: 'iife',
+  charset: 'utf8',
+  nodePaths: [nodeModules],
+  minifyWhitespace: true,
+  write: false,
+  logLevel: 'error',
+});
+const scripts = [bundled.outputFiles[0].text];
 for (const script of scripts) {
   if (/<\/script/i.test(script)) throw new Error('a script holds "</script": it cannot be inlined');
 }

@@ -28,359 +28,347 @@
 // everything written (the program's output and the echo), as the kernel
 // does, to know where a tab erased must go back to. When the terminal
 // changes its size, the line being typed is shown again whole (redraw).
-'use strict';
 
-(function (global) {
-  const LINES = 0;
-  const KEY = 1;
-  const SIGINT = 2;
-  const SIGQUIT = 3;
+export const LINES = 0;
+export const KEY = 1;
+export const SIGINT = 2;
+export const SIGQUIT = 3;
 
-  const INTR = '\x03';
-  const QUIT = '\x1c';
-  const ERASE = '\x7f';
-  const KILL = '\x15';
-  const WERASE = '\x17';
-  const LNEXT = '\x16';
-  const REPRINT = '\x12';
-  const EOF = '\x04';
-  const IGNORED = new Set(['\x11', '\x13', '\x1a']);  // Ctrl-Q, Ctrl-S, Ctrl-Z
+const INTR = '\x03';
+const QUIT = '\x1c';
+const ERASE = '\x7f';
+const KILL = '\x15';
+const WERASE = '\x17';
+const LNEXT = '\x16';
+const REPRINT = '\x12';
+const EOF = '\x04';
+const IGNORED = new Set(['\x11', '\x13', '\x1a']);  // Ctrl-Q, Ctrl-S, Ctrl-Z
 
-  const encoder = new TextEncoder();
+const encoder = new TextEncoder();
 
-  const is_control = (ch) => ch < ' ' || ch === '\x7f';
+const is_control = (ch) => ch < ' ' || ch === '\x7f';
 
-  // Two columns for the wide characters of East Asian scripts, as the
-  // terminal (xterm.js) draws them.
-  const WIDE = [[0x1100, 0x115f], [0x2329, 0x232a], [0x2e80, 0x303e], [0x3041, 0x33ff],
-    [0x3400, 0x4dbf], [0x4e00, 0x9fff], [0xa000, 0xa4cf], [0xac00, 0xd7a3], [0xf900, 0xfaff],
-    [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6],
-    [0x20000, 0x2fffd], [0x30000, 0x3fffd]];
-  function is_wide(ch) {
-    const code = ch.codePointAt(0);
-    if (code < 0x1100) return false;
-    return WIDE.some(([first, last]) => code >= first && code <= last);
+// Two columns for the wide characters of East Asian scripts, as the
+// terminal (xterm.js) draws them.
+const WIDE = [[0x1100, 0x115f], [0x2329, 0x232a], [0x2e80, 0x303e], [0x3041, 0x33ff],
+  [0x3400, 0x4dbf], [0x4e00, 0x9fff], [0xa000, 0xa4cf], [0xac00, 0xd7a3], [0xf900, 0xfaff],
+  [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6],
+  [0x20000, 0x2fffd], [0x30000, 0x3fffd]];
+function is_wide(ch) {
+  const code = ch.codePointAt(0);
+  if (code < 0x1100) return false;
+  return WIDE.some(([first, last]) => code >= first && code <= last);
+}
+
+// The columns a character of the line takes once echoed.
+function width_of(ch) {
+  if (is_control(ch)) return 2;  // ^X
+  return is_wide(ch) ? 2 : 1;
+}
+
+// A word's character for Ctrl-W: a letter, a digit, "_", or any character
+// beyond ASCII (as the kernel takes a UTF-8 lead byte for a letter).
+const is_word = (ch) => /[0-9A-Za-z_]/.test(ch) || ch.codePointAt(0) >= 0x80;
+
+// A run of printable characters, taken whole: a paste is echoed in one
+// write and kept as one piece.
+const PLAIN = /[^\x00-\x1f\x7f]+/y;
+
+export class LineDiscipline {
+  // echo(text): writes to the terminal. onSignal(number): the run is
+  // interrupted.
+  constructor(echo, onSignal) {
+    this.echoTo = echo;
+    this.onSignal = onSignal;
+    this.mode = LINES;
+    this.pieces = [];     // the line being typed, as strings
+    this.ready = [];      // for the program: lines as bytes; null, an end of input
+    this.wake = null;     // resolves the program's waiting read
+    this.column = 0;      // the cursor's column
+    this.lineColumn = 0;  // the column where the line being typed began
+    this.literal = false; // Ctrl-V came: the next key is taken as it is
+    this.echoed = [];     // what the keys being taken echo, written at once
   }
 
-  // The columns a character of the line takes once echoed.
-  function width_of(ch) {
-    if (is_control(ch)) return 2;  // ^X
-    return is_wide(ch) ? 2 : 1;
+  // ---- What the terminal shows ----
+
+  // Follows the cursor through `text` written to the terminal: the echo, and
+  // the program's output as it is (its "\n" made "\r\n" by the terminal).
+  follow(text) {
+    for (let i = 0; i < text.length; ++i) {
+      const code = text.charCodeAt(i);
+      if (code >= 0x20 && code !== 0x7f) {
+        if (code >= 0xdc00 && code <= 0xdfff) continue;  // the rest of a pair
+        this.column += code >= 0x1100 ? width_of(String.fromCodePoint(text.codePointAt(i))) : 1;
+      } else if (code === 0x0a || code === 0x0d) {
+        this.column = 0;
+        this.lineColumn = 0;
+      } else if (code === 0x09) {
+        this.column += 8 - (this.column & 7);
+      } else if (code === 0x08) {
+        if (this.column > 0) this.column -= 1;
+      }
+    }
   }
 
-  // A word's character for Ctrl-W: a letter, a digit, "_", or any character
-  // beyond ASCII (as the kernel takes a UTF-8 lead byte for a letter).
-  const is_word = (ch) => /[0-9A-Za-z_]/.test(ch) || ch.codePointAt(0) >= 0x80;
+  echo(text) {
+    this.follow(text);
+    this.echoed.push(text);
+  }
 
-  // A run of printable characters, taken whole: a paste is echoed in one
-  // write and kept as one piece.
-  const PLAIN = /[^\x00-\x1f\x7f]+/y;
+  flush_echo() {
+    if (this.echoed.length === 0) return;
+    const text = this.echoed.join('');
+    this.echoed = [];
+    this.echoTo(text);
+  }
 
-  class LineDiscipline {
-    // echo(text): writes to the terminal. onSignal(number): the run is
-    // interrupted.
-    constructor(echo, onSignal) {
-      this.echoTo = echo;
-      this.onSignal = onSignal;
-      this.mode = LINES;
-      this.pieces = [];     // the line being typed, as strings
-      this.ready = [];      // for the program: lines as bytes; null, an end of input
-      this.wake = null;     // resolves the program's waiting read
-      this.column = 0;      // the cursor's column
-      this.lineColumn = 0;  // the column where the line being typed began
-      this.literal = false; // Ctrl-V came: the next key is taken as it is
-      this.echoed = [];     // what the keys being taken echo, written at once
+  // ---- What the program reads ----
+
+  hand_over(bytes) {
+    this.ready.push(bytes);
+    if (this.wake !== null) {
+      const resume = this.wake;
+      this.wake = null;
+      resume();
     }
+  }
 
-    // ---- What the terminal shows ----
-
-    // Follows the cursor through `text` written to the terminal.
-    follow(text) {
-      for (let i = 0; i < text.length; ++i) {
-        const code = text.charCodeAt(i);
-        if (code >= 0x20 && code !== 0x7f) {
-          if (code >= 0xdc00 && code <= 0xdfff) continue;  // the rest of a pair
-          this.column += code >= 0x1100 ? width_of(String.fromCodePoint(text.codePointAt(i))) : 1;
-        } else if (code === 0x0a || code === 0x0d) {
-          this.column = 0;
-          this.lineColumn = 0;
-        } else if (code === 0x09) {
-          this.column += 8 - (this.column & 7);
-        } else if (code === 0x08) {
-          if (this.column > 0) this.column -= 1;
-        }
-      }
+  // Bytes for a read of `capacity` bytes: at most one line, as a
+  // terminal's read gives; empty at an end of input; else a Promise that
+  // settles when there is something to read.
+  read(capacity) {
+    if (this.ready.length === 0) {
+      return new Promise((resolve) => { this.wake = resolve; });
     }
-
-    // The program's output: shown as it is ("\n" made "\r\n" by the
-    // terminal itself), the cursor followed.
-    output(text) {
-      this.follow(text);
+    const first = this.ready[0];
+    if (first === null) {
+      this.ready.shift();
+      return new Uint8Array(0);
     }
-
-    echo(text) {
-      this.follow(text);
-      this.echoed.push(text);
+    if (first.length <= capacity) {
+      this.ready.shift();
+      return first;
     }
+    this.ready[0] = first.subarray(capacity);
+    return first.subarray(0, capacity);
+  }
 
-    flush_echo() {
-      if (this.echoed.length === 0) return;
-      const text = this.echoed.join('');
-      this.echoed = [];
-      this.echoTo(text);
-    }
+  set_mode(mode) {
+    this.mode = mode;
+    this.pieces = [];
+    this.ready = [];
+    this.literal = false;
+  }
 
-    // ---- What the program reads ----
+  // ---- The keys ----
 
-    hand_over(bytes) {
-      this.ready.push(bytes);
-      if (this.wake !== null) {
-        const resume = this.wake;
-        this.wake = null;
-        resume();
-      }
-    }
-
-    // Bytes for a read of `capacity` bytes: at most one line, as a
-    // terminal's read gives; empty at an end of input; else a Promise that
-    // settles when there is something to read.
-    read(capacity) {
-      if (this.ready.length === 0) {
-        return new Promise((resolve) => { this.wake = resolve; });
-      }
-      const first = this.ready[0];
-      if (first === null) {
-        this.ready.shift();
-        return new Uint8Array(0);
-      }
-      if (first.length <= capacity) {
-        this.ready.shift();
-        return first;
-      }
-      this.ready[0] = first.subarray(capacity);
-      return first.subarray(0, capacity);
-    }
-
-    set_mode(mode) {
-      this.mode = mode;
-      this.pieces = [];
-      this.ready = [];
-      this.literal = false;
-    }
-
-    // ---- The keys ----
-
-    // Takes what the terminal gives: one key, or a whole paste.
-    receive(data) {
-      if (this.mode === KEY) {
-        this.take_key(data);
-      } else {
-        for (let i = 0; i < data.length;) {
-          if (!this.literal) {
-            PLAIN.lastIndex = i;
-            const plain = PLAIN.exec(data);
-            if (plain !== null) {
-              this.add_plain(plain[0]);
-              i += plain[0].length;
-              continue;
-            }
+  // Takes what the terminal gives: one key, or a whole paste.
+  receive(data) {
+    if (this.mode === KEY) {
+      this.take_key(data);
+    } else {
+      for (let i = 0; i < data.length;) {
+        if (!this.literal) {
+          PLAIN.lastIndex = i;
+          const plain = PLAIN.exec(data);
+          if (plain !== null) {
+            this.add_plain(plain[0]);
+            i += plain[0].length;
+            continue;
           }
-          const ch = String.fromCodePoint(data.codePointAt(i));
-          i += ch.length;
-          if (this.take_char(ch)) break;
         }
-      }
-      this.flush_echo();
-    }
-
-    take_key(data) {
-      if (data.length === 0) return;
-      if (data[0] === INTR || data[0] === QUIT) {
-        this.interrupt(data[0], false);
-      } else if (this.ready.length === 0) {
-        this.hand_over(encoder.encode(data).subarray(0, 1));
+        const ch = String.fromCodePoint(data.codePointAt(i));
+        i += ch.length;
+        if (this.take_char(ch)) break;
       }
     }
+    this.flush_echo();
+  }
 
-    // Returns true when the run was interrupted: the rest goes nowhere.
-    take_char(ch) {
-      if (this.literal) {
-        this.literal = false;
-        this.add(ch);
-        return false;
-      }
-      if (ch === INTR || ch === QUIT) {
-        this.interrupt(ch, true);
-        return true;
-      }
-      if (IGNORED.has(ch)) return false;
-      switch (ch === '\r' ? '\n' : ch) {
-        case '\n':
-          this.echo('\n');
-          this.finish_line('\n');
-          break;
-        case EOF:
-          if (this.pieces.length === 0) this.hand_over(null);
-          else this.finish_line('');
-          break;
-        case ERASE:
-          this.erase_last();
-          break;
-        case KILL:
-          while (this.erase_last()) { /* to the line's start */ }
-          break;
-        case WERASE:
-          this.erase_word();
-          break;
-        case LNEXT:
-          // The kernel's hint that a literal key is due: "^", the cursor on it.
-          this.echo('^\b');
-          this.literal = true;
-          break;
-        case REPRINT:
-          this.reprint();
-          break;
-        default:
-          this.add(ch);
-      }
+  take_key(data) {
+    if (data.length === 0) return;
+    if (data[0] === INTR || data[0] === QUIT) {
+      this.interrupt(data[0], false);
+    } else if (this.ready.length === 0) {
+      this.hand_over(encoder.encode(data).subarray(0, 1));
+    }
+  }
+
+  // Returns true when the run was interrupted: the rest goes nowhere.
+  take_char(ch) {
+    if (this.literal) {
+      this.literal = false;
+      this.add(ch);
       return false;
     }
-
-    interrupt(ch, echoed) {
-      this.pieces = [];
-      this.ready = [];
-      if (echoed) this.echo(ch === INTR ? '^C' : '^\\');
-      this.mode = KEY;  // nothing more is taken
-      this.onSignal(ch === INTR ? SIGINT : SIGQUIT);
-    }
-
-    finish_line(end) {
-      const text = this.pieces.join('') + end;
-      this.pieces = [];
-      this.hand_over(encoder.encode(text));
-    }
-
-    // The line begins where the cursor is when its first character comes.
-    start_piece(text) {
-      if (this.pieces.length === 0) this.lineColumn = this.column;
-      this.pieces.push(text);
-    }
-
-    add_plain(text) {
-      this.start_piece(text);
-      this.echo(text);
-    }
-
-    add(ch) {
-      this.start_piece(ch);
-      if (ch === '\t') {
-        this.echo('\t');
-      } else if (is_control(ch)) {
-        this.echo('^' + String.fromCharCode(ch.charCodeAt(0) ^ 0x40));
-      } else {
-        this.echo(ch);
-      }
-    }
-
-    // The line's characters from its end backwards.
-    * backwards() {
-      for (let p = this.pieces.length - 1; p >= 0; --p) {
-        const piece = this.pieces[p];
-        for (let i = piece.length; i > 0;) {
-          const low = piece.charCodeAt(i - 1);
-          const size = low >= 0xdc00 && low <= 0xdfff && i >= 2 ? 2 : 1;
-          i -= size;
-          yield piece.slice(i, i + size);
-        }
-      }
-    }
-
-    last_char() {
-      for (const ch of this.backwards()) return ch;
-      return null;
-    }
-
-    // Erases the line's last character, on the screen and in the line;
-    // returns whether there was one.
-    erase_last() {
-      const ch = this.last_char();
-      if (ch === null) return false;
-      let width;
-      if (ch === '\t') width = this.tab_width();
-      const last = this.pieces.length - 1;
-      this.pieces[last] = this.pieces[last].slice(0, -ch.length);
-      if (this.pieces[last].length === 0) this.pieces.pop();
-      if (ch === '\t') {
-        width = Math.min(width, this.column);
-        this.echo('\b'.repeat(width));
-      } else if (is_control(ch)) {
-        this.echo('\b \b\b \b');  // the two columns of ^X, as the kernel erases them
-      } else if (is_wide(ch)) {
-        this.echo('\b\b  \b\b');
-      } else {
-        this.echo('\b \b');
-      }
+    if (ch === INTR || ch === QUIT) {
+      this.interrupt(ch, true);
       return true;
     }
-
-    // How far the line's last character, a tab, took the cursor: from the
-    // tab before it, or from where the line began.
-    tab_width() {
-      let columns = 0;
-      let afterTab = false;
-      let first = true;
-      for (const ch of this.backwards()) {
-        if (first) { first = false; continue; }  // the tab itself
-        if (ch === '\t') { afterTab = true; break; }
-        columns += width_of(ch);
-      }
-      if (!afterTab) columns += this.lineColumn;
-      return 8 - (columns & 7);
-    }
-
-    erase_word() {
-      let seenWord = false;
-      for (;;) {
-        const ch = this.last_char();
-        if (ch === null) return;
-        if (is_word(ch)) seenWord = true;
-        else if (seenWord) return;
+    if (IGNORED.has(ch)) return false;
+    switch (ch === '\r' ? '\n' : ch) {
+      case '\n':
+        this.echo('\n');
+        this.finish_line('\n');
+        break;
+      case EOF:
+        if (this.pieces.length === 0) this.hand_over(null);
+        else this.finish_line('');
+        break;
+      case ERASE:
         this.erase_last();
-      }
+        break;
+      case KILL:
+        while (this.erase_last()) { /* to the line's start */ }
+        break;
+      case WERASE:
+        this.erase_word();
+        break;
+      case LNEXT:
+        // The kernel's hint that a literal key is due: "^", the cursor on it.
+        this.echo('^\b');
+        this.literal = true;
+        break;
+      case REPRINT:
+        this.reprint();
+        break;
+      default:
+        this.add(ch);
     }
+    return false;
+  }
 
-    // The terminal changed its size and may have broken the line being
-    // typed where it wrapped: it is shown again whole on a line of its own.
-    redraw() {
-      if (this.mode !== LINES || this.pieces.length === 0) return;
-      this.echo('\n');
-      this.show_again();
-      this.flush_echo();
+  interrupt(ch, echoed) {
+    this.pieces = [];
+    this.ready = [];
+    if (echoed) this.echo(ch === INTR ? '^C' : '^\\');
+    this.mode = KEY;  // nothing more is taken
+    this.onSignal(ch === INTR ? SIGINT : SIGQUIT);
+  }
+
+  finish_line(end) {
+    const text = this.pieces.join('') + end;
+    this.pieces = [];
+    this.hand_over(encoder.encode(text));
+  }
+
+  // The line begins where the cursor is when its first character comes.
+  start_piece(text) {
+    if (this.pieces.length === 0) this.lineColumn = this.column;
+    this.pieces.push(text);
+  }
+
+  add_plain(text) {
+    this.start_piece(text);
+    this.echo(text);
+  }
+
+  add(ch) {
+    this.start_piece(ch);
+    if (ch === '\t') {
+      this.echo('\t');
+    } else if (is_control(ch)) {
+      this.echo('^' + String.fromCharCode(ch.charCodeAt(0) ^ 0x40));
+    } else {
+      this.echo(ch);
     }
+  }
 
-    reprint() {
-      this.echo('^R\n');
-      this.show_again();
-    }
-
-    show_again() {
-      const text = this.pieces.join('');
-      this.pieces = [];
-      for (let i = 0; i < text.length;) {
-        PLAIN.lastIndex = i;
-        const plain = PLAIN.exec(text);
-        if (plain !== null) {
-          this.add_plain(plain[0]);
-          i += plain[0].length;
-        } else {
-          this.add(text[i]);
-          i += 1;
-        }
+  // The line's characters from its end backwards.
+  * backwards() {
+    for (let p = this.pieces.length - 1; p >= 0; --p) {
+      const piece = this.pieces[p];
+      for (let i = piece.length; i > 0;) {
+        const low = piece.charCodeAt(i - 1);
+        const size = low >= 0xdc00 && low <= 0xdfff && i >= 2 ? 2 : 1;
+        i -= size;
+        yield piece.slice(i, i + size);
       }
     }
   }
 
-  const api = { LineDiscipline, LINES, KEY, SIGINT, SIGQUIT };
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else global.KwadratowaLineDiscipline = api;
-})(typeof globalThis === 'object' ? globalThis : this);
+  last_char() {
+    for (const ch of this.backwards()) return ch;
+    return null;
+  }
+
+  // Erases the line's last character, on the screen and in the line;
+  // returns whether there was one.
+  erase_last() {
+    const ch = this.last_char();
+    if (ch === null) return false;
+    let width;
+    if (ch === '\t') width = this.tab_width();
+    const last = this.pieces.length - 1;
+    this.pieces[last] = this.pieces[last].slice(0, -ch.length);
+    if (this.pieces[last].length === 0) this.pieces.pop();
+    if (ch === '\t') {
+      width = Math.min(width, this.column);
+      this.echo('\b'.repeat(width));
+    } else if (is_control(ch)) {
+      this.echo('\b \b\b \b');  // the two columns of ^X, as the kernel erases them
+    } else if (is_wide(ch)) {
+      this.echo('\b\b  \b\b');
+    } else {
+      this.echo('\b \b');
+    }
+    return true;
+  }
+
+  // How far the line's last character, a tab, took the cursor: from the
+  // tab before it, or from where the line began.
+  tab_width() {
+    let columns = 0;
+    let afterTab = false;
+    let first = true;
+    for (const ch of this.backwards()) {
+      if (first) { first = false; continue; }  // the tab itself
+      if (ch === '\t') { afterTab = true; break; }
+      columns += width_of(ch);
+    }
+    if (!afterTab) columns += this.lineColumn;
+    return 8 - (columns & 7);
+  }
+
+  erase_word() {
+    let seenWord = false;
+    for (;;) {
+      const ch = this.last_char();
+      if (ch === null) return;
+      if (is_word(ch)) seenWord = true;
+      else if (seenWord) return;
+      this.erase_last();
+    }
+  }
+
+  // The terminal changed its size and may have broken the line being
+  // typed where it wrapped: it is shown again whole on a line of its own.
+  redraw() {
+    if (this.mode !== LINES || this.pieces.length === 0) return;
+    this.echo('\n');
+    this.show_again();
+    this.flush_echo();
+  }
+
+  reprint() {
+    this.echo('^R\n');
+    this.show_again();
+  }
+
+  show_again() {
+    const text = this.pieces.join('');
+    this.pieces = [];
+    for (let i = 0; i < text.length;) {
+      PLAIN.lastIndex = i;
+      const plain = PLAIN.exec(text);
+      if (plain !== null) {
+        this.add_plain(plain[0]);
+        i += plain[0].length;
+      } else {
+        this.add(text[i]);
+        i += 1;
+      }
+    }
+  }
+}

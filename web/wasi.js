@@ -14,156 +14,150 @@
 //   tty.read(capacity)        bytes for a read (empty: end of input), or a
 //                             Promise to await before asking again
 //   tty.setMode(mode)         0 lines, 1 one key: undefined, or a Promise
-'use strict';
 
-(function (global) {
-  const ERRNO_SUCCESS = 0;
-  const ERRNO_BADF = 8;
-  const ERRNO_SPIPE = 70;
-  const FILETYPE_CHARACTER_DEVICE = 2;
-  // fd_read and fd_write, nothing to seek or tell: the C library takes such
-  // a character device for a terminal (isatty).
-  const RIGHTS_READ_WRITE = (1n << 1n) | (1n << 6n);
+const ERRNO_SUCCESS = 0;
+const ERRNO_BADF = 8;
+const ERRNO_SPIPE = 70;
+const FILETYPE_CHARACTER_DEVICE = 2;
+// fd_read and fd_write, nothing to seek or tell: the C library takes such
+// a character device for a terminal (isatty).
+const RIGHTS_READ_WRITE = (1n << 1n) | (1n << 6n);
 
-  class Exit {
-    constructor(status) { this.status = status; }
+class Exit {
+  constructor(status) { this.status = status; }
+}
+
+// Instantiates `module` (a WebAssembly.Module) for one run against `tty`.
+// Resolves to an object whose start() runs the program to its end and
+// resolves to its exit status (a trap rejects it), and whose `exports` are
+// the instance's, for calls that do not wait.
+export async function prepare_run(module, tty) {
+  let exports = null;
+  const memory = () => exports.memory;
+  const view = () => new DataView(memory().buffer);
+  let asyncData = 0;     // where Asyncify keeps the unwound stack
+  let pending = null;    // what the unwound program waits for
+  let rewinding = false;
+
+  // Runs `call` at an import that may wait: its result, or, when it gives
+  // a Promise, an unwind until that settles and the same call again.
+  function may_wait(call) {
+    if (rewinding) {
+      exports.asyncify_stop_rewind();
+      rewinding = false;
+    }
+    const result = call();
+    if (result instanceof Promise) {
+      pending = result;
+      exports.asyncify_start_unwind(asyncData);
+      return ERRNO_SUCCESS;
+    }
+    return result;
   }
 
-  // Instantiates `module` (a WebAssembly.Module) for one run against `tty`.
-  // Resolves to an object whose start() runs the program to its end and
-  // resolves to its exit status; a trap rejects it.
-  async function prepare_run(module, tty) {
-    let exports = null;
-    const memory = () => exports.memory;
-    const view = () => new DataView(memory().buffer);
-    let asyncData = 0;     // where Asyncify keeps the unwound stack
-    let pending = null;    // what the unwound program waits for
-    let rewinding = false;
-
-    // Runs `call` at an import that may wait: its result, or, when it gives
-    // a Promise, an unwind until that settles and the same call again.
-    function may_wait(call) {
-      if (rewinding) {
-        exports.asyncify_stop_rewind();
-        rewinding = false;
-      }
-      const result = call();
-      if (result instanceof Promise) {
-        pending = result;
-        exports.asyncify_start_unwind(asyncData);
-        return ERRNO_SUCCESS;
-      }
-      return result;
+  function iovecs(iovs, count) {
+    const list = [];
+    const v = view();
+    for (let i = 0; i < count; ++i) {
+      list.push([v.getUint32(iovs + 8 * i, true), v.getUint32(iovs + 8 * i + 4, true)]);
     }
+    return list;
+  }
 
-    function iovecs(iovs, count) {
-      const list = [];
+  const wasi = {
+    environ_sizes_get(countAt, sizeAt) {
+      view().setUint32(countAt, 0, true);
+      view().setUint32(sizeAt, 0, true);
+      return ERRNO_SUCCESS;
+    },
+    environ_get() { return ERRNO_SUCCESS; },
+    fd_close() { return ERRNO_SUCCESS; },
+    fd_seek() { return ERRNO_SPIPE; },
+    fd_fdstat_get(fd, at) {
+      if (fd > 2) return ERRNO_BADF;
       const v = view();
-      for (let i = 0; i < count; ++i) {
-        list.push([v.getUint32(iovs + 8 * i, true), v.getUint32(iovs + 8 * i + 4, true)]);
+      v.setUint8(at, FILETYPE_CHARACTER_DEVICE);
+      v.setUint16(at + 2, 0, true);
+      v.setBigUint64(at + 8, RIGHTS_READ_WRITE, true);
+      v.setBigUint64(at + 16, RIGHTS_READ_WRITE, true);
+      return ERRNO_SUCCESS;
+    },
+    fd_write(fd, iovs, count, writtenAt) {
+      if (fd !== 1 && fd !== 2) return ERRNO_BADF;
+      let written = 0;
+      for (const [base, length] of iovecs(iovs, count)) {
+        // A copy: the program's memory changes under a queued write.
+        tty.write(new Uint8Array(memory().buffer, base, length).slice());
+        written += length;
       }
-      return list;
-    }
-
-    const wasi = {
-      environ_sizes_get(countAt, sizeAt) {
-        view().setUint32(countAt, 0, true);
-        view().setUint32(sizeAt, 0, true);
-        return ERRNO_SUCCESS;
-      },
-      environ_get() { return ERRNO_SUCCESS; },
-      fd_close() { return ERRNO_SUCCESS; },
-      fd_seek() { return ERRNO_SPIPE; },
-      fd_fdstat_get(fd, at) {
-        if (fd > 2) return ERRNO_BADF;
-        const v = view();
-        v.setUint8(at, FILETYPE_CHARACTER_DEVICE);
-        v.setUint16(at + 2, 0, true);
-        v.setBigUint64(at + 8, RIGHTS_READ_WRITE, true);
-        v.setBigUint64(at + 16, RIGHTS_READ_WRITE, true);
-        return ERRNO_SUCCESS;
-      },
-      fd_write(fd, iovs, count, writtenAt) {
-        if (fd !== 1 && fd !== 2) return ERRNO_BADF;
-        let written = 0;
-        for (const [base, length] of iovecs(iovs, count)) {
-          // A copy: the program's memory changes under a queued write.
-          tty.write(new Uint8Array(memory().buffer, base, length).slice());
-          written += length;
+      view().setUint32(writtenAt, written, true);
+      return ERRNO_SUCCESS;
+    },
+    fd_read(fd, iovs, count, readAt) {
+      return may_wait(() => {
+        if (fd !== 0) return ERRNO_BADF;
+        const buffers = iovecs(iovs, count);
+        const capacity = buffers.reduce((sum, [, length]) => sum + length, 0);
+        const bytes = tty.read(capacity);
+        if (bytes instanceof Promise) return bytes;
+        let offset = 0;
+        for (const [base, length] of buffers) {
+          const part = bytes.subarray(offset, offset + length);
+          new Uint8Array(memory().buffer, base, part.length).set(part);
+          offset += part.length;
+          if (offset === bytes.length) break;
         }
-        view().setUint32(writtenAt, written, true);
+        view().setUint32(readAt, bytes.length, true);
         return ERRNO_SUCCESS;
-      },
-      fd_read(fd, iovs, count, readAt) {
-        return may_wait(() => {
-          if (fd !== 0) return ERRNO_BADF;
-          const buffers = iovecs(iovs, count);
-          const capacity = buffers.reduce((sum, [, length]) => sum + length, 0);
-          const bytes = tty.read(capacity);
-          if (bytes instanceof Promise) return bytes;
-          let offset = 0;
-          for (const [base, length] of buffers) {
-            const part = bytes.subarray(offset, offset + length);
-            new Uint8Array(memory().buffer, base, part.length).set(part);
-            offset += part.length;
-            if (offset === bytes.length) break;
-          }
-          view().setUint32(readAt, bytes.length, true);
-          return ERRNO_SUCCESS;
-        });
-      },
-      proc_exit(status) { throw new Exit(status); },
-    };
+      });
+    },
+    proc_exit(status) { throw new Exit(status); },
+  };
 
-    // The mode is changed once, at the first call; a call wound back after
-    // the wait only returns.
-    let modeChanged = false;
-    const kwadratowa = {
-      terminal_mode(mode) {
-        return may_wait(() => {
-          if (modeChanged) {
-            modeChanged = false;
-            return 0;
-          }
-          const change = tty.setMode(mode);
-          if (!(change instanceof Promise)) return 0;
-          modeChanged = true;
-          return change;
-        });
-      },
-    };
-
-    const instance = await WebAssembly.instantiate(module,
-      { wasi_snapshot_preview1: wasi, kwadratowa });
-    exports = instance.exports;
-
-    async function start() {
-      // Asyncify's stack: one page of memory, taken before the program's own
-      // allocator takes any, so nothing else uses it.
-      asyncData = memory().grow(1) * 65536;
-      view().setUint32(asyncData, asyncData + 8, true);
-      view().setUint32(asyncData + 4, asyncData + 65536, true);
-      try {
-        for (;;) {
-          exports._start();
-          if (pending === null) return 0;
-          exports.asyncify_stop_unwind();
-          const waited = pending;
-          pending = null;
-          await waited;
-          rewinding = true;
-          exports.asyncify_start_rewind(asyncData);
+  // The mode is changed once, at the first call; a call wound back after
+  // the wait only returns.
+  let modeChanged = false;
+  const kwadratowa = {
+    terminal_mode(mode) {
+      return may_wait(() => {
+        if (modeChanged) {
+          modeChanged = false;
+          return 0;
         }
-      } catch (error) {
-        if (error instanceof Exit) return error.status;
-        throw error;
+        const change = tty.setMode(mode);
+        if (!(change instanceof Promise)) return 0;
+        modeChanged = true;
+        return change;
+      });
+    },
+  };
+
+  const instance = await WebAssembly.instantiate(module,
+    { wasi_snapshot_preview1: wasi, kwadratowa });
+  exports = instance.exports;
+
+  async function start() {
+    // Asyncify's stack: one page of memory, taken before the program's own
+    // allocator takes any, so nothing else uses it.
+    asyncData = memory().grow(1) * 65536;
+    view().setUint32(asyncData, asyncData + 8, true);
+    view().setUint32(asyncData + 4, asyncData + 65536, true);
+    try {
+      for (;;) {
+        exports._start();
+        if (pending === null) return 0;
+        exports.asyncify_stop_unwind();
+        const waited = pending;
+        pending = null;
+        await waited;
+        rewinding = true;
+        exports.asyncify_start_rewind(asyncData);
       }
+    } catch (error) {
+      if (error instanceof Exit) return error.status;
+      throw error;
     }
-
-    return { start };
   }
 
-  const api = { prepare_run };
-  if (typeof module === 'object' && module.exports) module.exports = api;
-  else global.KwadratowaWasi = api;
-})(typeof globalThis === 'object' ? globalThis : this);
+  return { start, exports };
+}

@@ -2,7 +2,7 @@
 
 # clang's wasm32-wasi target with Debian's wasi-libc and libc++ for wasm32,
 # which it finds by itself. The tests and the program run under Node.js's
-# WASI (web/run-wasi.mjs), which passes the standard streams and the exit
+# WASI (tests/web/run-wasi.mjs), which passes the standard streams and the exit
 # status through, as qemu does for the other cross builds.
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
@@ -13,7 +13,7 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # The system's description, cmake/Platform/WASI.cmake.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/..)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../../web/run-wasi.mjs)
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../../tests/web/run-wasi.mjs)
 
 set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi /usr/include/wasm32-wasi)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

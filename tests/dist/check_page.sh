@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the web page of dist/ from disk in headless Chromium, with the
 # network cut off, and types the example's answers into it, one to a line
-# and all on one line (web/browser_test.py): the terminal in the page must
+# and all on one line (tests/web/browser_test.py): the terminal in the page must
 # show what the amd64 package's program shows on a Linux terminal for the
 # same keys; that program's report is held against the expected one by the
 # check of that package. Also: the page names the release's version.
@@ -15,7 +15,7 @@ start_package_check "$page"
 
 grep -q "<title>kwadratowa $version: " "$page" || fail "$(basename "$page")'s title names no kwadratowa $version"
 dpkg-deb -x "$deb" "$work/root"
-/usr/bin/python3 "$source_dir/web/browser_test.py" chromium "$(realpath "$page")" \
+/usr/bin/python3 "$source_dir/tests/web/browser_test.py" chromium "$(realpath "$page")" \
   "$work/root/usr/bin/kwadratowa" "example run" "all on one line" ||
   fail "$(basename "$page") in Chromium does not answer as the program does"
 finish

@@ -1,6 +1,8 @@
 // The page's parts under Node.js, without a browser: the line discipline
-// (line_discipline.js) fed keys, and the program's module run through the
-// page's WASI layer (wasi.js) with that discipline as its terminal.
+// (web/line_discipline.js) fed keys, the program's module run through the
+// page's WASI layer (web/wasi.js) with that discipline as its terminal, and
+// the module's reader and number format as the graph calls them
+// (web/program_numbers.js).
 //
 //   node --test page_parts_test.mjs    (KWADRATOWA_PAGE_MODULE: the page's
 //                                       module, made by Asyncify)
@@ -11,12 +13,11 @@
 // differs.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { test } from 'node:test';
 
-const require = createRequire(import.meta.url);
-const { LineDiscipline, LINES, KEY, SIGINT, SIGQUIT } = require('./line_discipline.js');
-const { prepare_run } = require('./wasi.js');
+import { LineDiscipline, LINES, KEY, SIGINT, SIGQUIT } from '../../web/line_discipline.js';
+import { numbers_of } from '../../web/program_numbers.js';
+import { prepare_run } from '../../web/wasi.js';
 
 const decoder = new TextDecoder();
 
@@ -26,7 +27,7 @@ function discipline_at(column = 0) {
   const seen = { echo: '', signals: [] };
   const discipline = new LineDiscipline((text) => { seen.echo += text; },
     (signal) => seen.signals.push(signal));
-  discipline.output(' '.repeat(column));
+  discipline.follow(' '.repeat(column));
   return { discipline, seen };
 }
 
@@ -147,7 +148,7 @@ async function run_module(keys_at) {
   const modes = [];
   const discipline = new LineDiscipline((text) => { output += text; }, () => {});
   const tty = {
-    write(bytes) { const text = decoder.decode(bytes); discipline.output(text); output += text; },
+    write(bytes) { const text = decoder.decode(bytes); discipline.follow(text); output += text; },
     read(capacity) {
       const got = discipline.read(capacity);
       if (got instanceof Promise) setTimeout(() => discipline.receive(keys_at(output, modes)), 0);
@@ -174,5 +175,57 @@ test('the program asks for the pause\'s mode and back, and any key ends the paus
       assert.equal(status, 0, `pause key ${JSON.stringify(pauseKey)}: exit status`);
       assert.match(output, /x2: 2\nNacisnij dowolny klawisz, aby kontynuowac \. \. \. \n$/,
         `pause key ${JSON.stringify(pauseKey)}: the end of the output`);
+    }
+  });
+
+// ---- The module's reader and number format, as the graph calls them ---------
+
+// [the run's input, a, b and c as the program's reading rules give them]
+const READ_CASES = [
+  ['1 -3 2\n', [1, -3, 2]],
+  ['  -.5e1\n+2\t7\n', [-5, 2, 7]],
+  ['2.50 -1e1 +8\n', [2.5, -10, 8]],
+  ['1e 2 1\n', [1, 2, 1]],              // a marker without digits: the number before it
+  ['1 -0 0x10\n', [1, -0, 0]],          // "0x10": the 0, then x ends the reads
+  ['1,5 2 3\n', [1, 0, 0]],             // the comma fails the second read, and the rest
+  ['abc\n', [0, 0, 0]],
+  ['1e400 2 3\n', [0, 0, 0]],           // out of range: a failed read
+  ['1 2', [1, 2, 0]],                   // the input ends
+  ['', [0, 0, 0]],
+  ['7 8 9 10 11\n', [7, 8, 9]],
+  [`${'1'.repeat(400)}e-398 1 1\n`, [11.11111111111111, 1, 1]],  // correctly rounded, as Python's float() gives it
+];
+
+// [a double, the report's text for it]
+const FORMAT_CASES = [
+  [1, '1'], [-2.5, '-2.5'], [1 / 3, '0.333333'], [1e6, '1e+06'], [123456.7, '123457'],
+  [999999.5, '1e+06'], [0.0001, '0.0001'], [0.00001234, '1.234e-05'], [-0, '-0'],
+  [Infinity, 'inf'], [-Infinity, '-inf'], [NaN, 'nan'], [5e-324, '4.94066e-324'],
+  [1.7976931348623157e308, '1.79769e+308'],
+];
+
+const encoder = new TextEncoder();
+
+test('the module reads coefficients and formats numbers as the program does',
+  { skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set' }, async () => {
+    const numbers = await numbers_of(await WebAssembly.compile(readFileSync(modulePath)));
+    for (const [input, wanted] of READ_CASES) {
+      assert.deepStrictEqual(numbers.read_coefficients(encoder.encode(input)), wanted,
+        `input ${JSON.stringify(input.slice(0, 40))}: a, b and c`);
+    }
+    for (const [value, wanted] of FORMAT_CASES) {
+      assert.equal(numbers.format(value), wanted, `format(${Object.is(value, -0) ? '-0' : value})`);
+    }
+  });
+
+test('the module\'s reader and format give the coefficients its run prints',
+  { skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set' }, async () => {
+    const numbers = await numbers_of(await WebAssembly.compile(readFileSync(modulePath)));
+    for (const typed of ['1 -3 2', '2.50 -1e1 +8', '1e 2 1', '1,5 2 3', '-.000001234 1e5 3']) {
+      const { output } = await run_module((shown, modes) => (modes.length === 0 ? `${typed}\r` : 'x'));
+      const printed = /\na: (\S+)\nb: (\S+)\nc: (\S+)\n/.exec(output);
+      assert.ok(printed, `typed ${JSON.stringify(typed)}: no report in ${JSON.stringify(output)}`);
+      const read = numbers.read_coefficients(encoder.encode(`${typed}\n`)).map(numbers.format);
+      assert.deepEqual(read, printed.slice(1), `typed ${JSON.stringify(typed)}: a, b and c`);
     }
   });

@@ -25,6 +25,8 @@ const wasi = new WASI({
   returnOnExit: true,
 });
 const module = await WebAssembly.compile(readFileSync(module_path));
+// The imports by their name in the module, not wasi.getImportObject(),
+// which Node.js 18 lacks.
 const instance = await WebAssembly.instantiate(module,
-  { ...wasi.getImportObject(), kwadratowa: { terminal_mode } });
+  { wasi_snapshot_preview1: wasi.wasiImport, kwadratowa: { terminal_mode } });
 process.exitCode = wasi.start(instance);

@@ -32,9 +32,11 @@ import termios
 import time
 
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
+from browsers import offline_chromium  # noqa: E402  (shared with the benchmark)
 
 # ---- The cases -----------------------------------------------------------------
 
@@ -241,28 +243,14 @@ AXE = """axe.run(document, {resultTypes: ['violations']}).then((result) =>
 
 
 class Chromium:
-    """Debian's chromium through Selenium and chromedriver."""
+    """Debian's chromium through Selenium and chromedriver, offline
+    (tools/browsers.py)."""
 
     name = "Chromium"
     can_emulate_touch = True
 
     def __init__(self):
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                         "--window-size=1000,1000",
-                         # No name resolves: nothing could reach a server.
-                         "--host-resolver-rules=MAP * ~NOTFOUND"):
-            options.add_argument(argument)
-        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-        service = Service(executable_path="/usr/bin/chromedriver")
-        self.driver = webdriver.Chrome(options=options, service=service)
-        # Offline from before the page is opened: any request would fail.
-        self.driver.execute_cdp_cmd("Network.enable", {})
-        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
-            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
-        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                    {"source": WATCH_REFUSALS})
+        self.driver = offline_chromium(WATCH_REFUSALS)
 
     def open(self, url):
         self.driver.get(url)

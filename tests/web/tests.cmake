@@ -14,7 +14,7 @@ string(REPLACE ";" "|" module_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
 add_test(NAME host_build
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DTREE=${host_tree}
     -DMODULE=$<TARGET_FILE:kwadratowa> -DEMULATOR=${module_emulator}
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/host_build.cmake)
+    -P ${CMAKE_CURRENT_LIST_DIR}/host_build.cmake)
 set_tests_properties(host_build PROPERTIES FIXTURES_SETUP host_build)
 
 add_test(NAME program_tests COMMAND ${host_tree}/tests/program_tests
@@ -27,7 +27,7 @@ set_tests_properties(program_tests differential_tests PROPERTIES FIXTURES_REQUIR
 # The line discipline, and the program's module through the page's WASI
 # layer, without a browser.
 add_test(NAME page_parts
-  COMMAND ${KWADRATOWA_NODE} --test ${CMAKE_CURRENT_SOURCE_DIR}/page_parts_test.mjs)
+  COMMAND ${KWADRATOWA_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/page_parts_test.mjs)
 set_tests_properties(page_parts PROPERTIES ENVIRONMENT "KWADRATOWA_PAGE_MODULE=${page_module}")
 
 # ---- The page in a browser -----------------------------------------------------
@@ -37,7 +37,7 @@ set_tests_properties(page_parts PROPERTIES ENVIRONMENT "KWADRATOWA_PAGE_MODULE=$
 # after its first answer.
 set(faulty_pages ${CMAKE_CURRENT_BINARY_DIR}/faulty)
 kwadratowa_page(${faulty_pages}/no-wasm-eval.html ${page_module} --no-wasm-eval)
-add_executable(planted_trap planted_trap.cpp)
+add_executable(planted_trap ${CMAKE_CURRENT_LIST_DIR}/planted_trap.cpp)
 set_target_properties(planted_trap PROPERTIES SUFFIX .wasm)
 kwadratowa_page_module(${faulty_pages}/trap.wasm planted_trap)
 kwadratowa_page(${faulty_pages}/trap.html ${faulty_pages}/trap.wasm)
@@ -60,7 +60,7 @@ set_tests_properties(npm_test_tree PROPERTIES FIXTURES_SETUP npm_test_tree)
 set(KWADRATOWA_BROWSER_PYTHON /usr/bin/python3 CACHE FILEPATH
   "The Python that has Selenium, for the browser tests")
 add_test(NAME page_in_chromium
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py chromium
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py chromium
     ${KWADRATOWA_PAGE} ${host_program})
 set_tests_properties(page_in_chromium PROPERTIES
   FIXTURES_REQUIRED "host_build;npm_test_tree"
@@ -68,7 +68,7 @@ set_tests_properties(page_in_chromium PROPERTIES
 
 find_program(KWADRATOWA_FIREFOX firefox-esr)
 add_test(NAME page_in_firefox
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py firefox
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py firefox
     ${KWADRATOWA_PAGE} ${host_program})
 set_tests_properties(page_in_firefox PROPERTIES
   FIXTURES_REQUIRED "host_build;npm_test_tree"
@@ -77,7 +77,7 @@ set_tests_properties(page_in_firefox PROPERTIES
 # WebKit (WebKitGTK's MiniBrowser, driven by Debian's WebKitWebDriver) wants
 # a display: xvfb-run gives it one with no screen.
 add_test(NAME page_in_webkit
-  COMMAND xvfb-run -a ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/browser_test.py webkit
+  COMMAND xvfb-run -a ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py webkit
     ${KWADRATOWA_PAGE} ${host_program})
 set_tests_properties(page_in_webkit PROPERTIES
   FIXTURES_REQUIRED "host_build;npm_test_tree"
@@ -85,22 +85,37 @@ set_tests_properties(page_in_webkit PROPERTIES
 set_tests_properties(page_in_chromium page_in_firefox page_in_webkit PROPERTIES RESOURCE_LOCK browser)
 
 # The graph beside the terminal, held against the report in the same page
-# (web/graph_test.py), in both browsers.
+# (graph_test.py), in both browsers.
 add_test(NAME graph_in_chromium
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/graph_test.py chromium
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/graph_test.py chromium
     ${KWADRATOWA_PAGE})
 add_test(NAME graph_in_firefox
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/graph_test.py firefox
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/graph_test.py firefox
     ${KWADRATOWA_PAGE})
 set_tests_properties(graph_in_firefox PROPERTIES
   FIXTURES_REQUIRED npm_test_tree
   ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
 set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK browser)
 
+# ---- The order: what answers first runs first ------------------------------------
+
+# CTest starts first the tests that others wait for (the fixtures), then
+# those of highest COST (also without -j); with -j (the presets give 2), a
+# test that failed in the last run before all. So the page's parts under
+# Node.js (under a second) come first, made a test the fixtures wait for;
+# then the fixtures of the browser tests and, beside them, the graph in
+# Chromium, which needs neither; then the page in Chromium; the other
+# browsers and the host's suites after.
+set_tests_properties(host_build npm_test_tree PROPERTIES DEPENDS page_parts)
+set_tests_properties(page_parts PROPERTIES COST 1000)
+set_tests_properties(host_build npm_test_tree PROPERTIES COST 900)
+set_tests_properties(graph_in_chromium PROPERTIES COST 800)
+set_tests_properties(page_in_chromium PROPERTIES COST 700)
+
 # ---- The page, built again -----------------------------------------------------
 
 # Another build of the page in a deeper folder, with another time zone and
 # umask, must give the same bytes.
 add_test(NAME page_reproducible
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/page_again.sh ${PROJECT_SOURCE_DIR}
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/page_again.sh ${PROJECT_SOURCE_DIR}
     ${CMAKE_TOOLCHAIN_FILE} ${CMAKE_CURRENT_BINARY_DIR}/again/one/more/level ${KWADRATOWA_PAGE})

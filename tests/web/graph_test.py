@@ -53,6 +53,19 @@ CASES = {
 
 NO_ZEROS = "Delta mniejsza niz 0, brak miejsc zerowych"
 
+# The graph's state at the moment the page first says a run is running,
+# recorded by the page itself (window.graphWhenRunning): a driver polling
+# from outside would mostly come too late to see a graph cleared late.
+WATCH_RUN_START = """(() => {
+  window.graphWhenRunning = null;
+  new MutationObserver((records, observer) => {
+    if (document.body.dataset.state !== 'running') return;
+    window.graphWhenRunning = document.getElementById('graph').dataset.state;
+    observer.disconnect();
+  }).observe(document.body, {attributes: true, attributeFilter: ['data-state']});
+  return true;
+})()"""
+
 # Everything the graph shows, in screen pixels: a point's place is its
 # circle's centre, a tick's the centre of its line.
 GRAPH = """(() => {
@@ -262,11 +275,12 @@ def main():
                 state = browser.evaluate("document.getElementById('graph').dataset.state")
                 check(state != "empty", f"{cases[number - 1]}: the graph went at the run's end",
                       failures)
+                browser.evaluate(WATCH_RUN_START)
                 browser.type("\n")
                 wait_for_state(browser, "running", case)
-                state = browser.evaluate("document.getElementById('graph').dataset.state")
-                check(state == "empty", f"{case}: a new run still shows the last graph ({state})",
-                      failures)
+                state = browser.evaluate("window.graphWhenRunning")
+                check(state == "empty", f"{case}: a new run still shows the last graph ({state}) "
+                      "when the page says it is running", failures)
             print(f"case: {case}")
             browser.type(CASES[case][0] + "\n")
             check_case(browser, case, failures)
