@@ -78,14 +78,10 @@ done < <(grep -v '^#' "$cases" | head -100)
 [ "$count" -eq 100 ] || fail "only $count differential cases read from $cases"
 
 # i386: on a Pentium II, which lacks SSE2, one line says what the program
-# needs, and it exits with status 1.
+# needs, and it exits with status 1 (the same check as the i686 build's).
 if [ "$arch" = i386 ]; then
-  status=0
-  echo 1 -3 2 | "$@" -cpu pentium2 "$program" >"$work/run" 2>"$work/errors" || status=$?
-  [ "$status" -eq 1 ] || fail "$name's kwadratowa$run_by -cpu pentium2 exits with $status, not 1"
-  [ ! -s "$work/run" ] || fail "$name's kwadratowa$run_by -cpu pentium2 writes $(head -c 200 "$work/run")"
-  echo "$sse2_refusal" >"$work/expected"
-  same_bytes "$name's kwadratowa's message$run_by -cpu pentium2" "$work/expected" "$work/errors"
+  refusal=$(bash "$(dirname "$0")/../checks/run_on_processor.sh" "$program" pentium2 refused "$@" 2>&1) ||
+    fail "$name's kwadratowa$run_by as a Pentium II: $refusal"
 fi
 echo "$name: 1 -3 2 and $count differential cases$run_by"
 finish
