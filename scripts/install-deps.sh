@@ -30,10 +30,14 @@ packages+=(libc++-dev libc++abi-dev)
 # binaryen's wasm-opt (Asyncify), Node.js to run the module and build the
 # page, and the browsers and the driver of the page's tests.
 packages+=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
-packages+=(binaryen nodejs chromium chromium-driver python3-selenium firefox-esr)
+# Debian's own Node.js (18) and npm: the page's terminal and the tests' tree
+# come from the lockfiles through npm, and so does the workflows' linter.
+packages+=(binaryen nodejs npm chromium chromium-driver python3-selenium firefox-esr)
 # WebKit, the engine of Safari: WebKitGTK's MiniBrowser, its WebDriver, and
 # a display without a screen for it.
 packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb xauth)
+# shellcheck: the workflows' scripts, checked with the workflows.
+packages+=(shellcheck)
 
 if [ "${1:-}" = native ]; then
   packages=(cmake g++ googletest libgtest-dev libmpfr-dev libfast-float-dev time zip lintian mandoc groff man-db

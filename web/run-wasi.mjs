@@ -25,6 +25,8 @@ const wasi = new WASI({
   returnOnExit: true,
 });
 const module = await WebAssembly.compile(readFileSync(module_path));
+// wasiImport under its import module's name, as Node.js 18 and 20 both give
+// it (getImportObject() came with Node.js 20).
 const instance = await WebAssembly.instantiate(module,
-  { ...wasi.getImportObject(), kwadratowa: { terminal_mode } });
+  { wasi_snapshot_preview1: wasi.wasiImport, kwadratowa: { terminal_mode } });
 process.exitCode = wasi.start(instance);
