@@ -36,7 +36,7 @@ packages+=(binaryen nodejs npm chromium chromium-driver python3-selenium firefox
 # WebKit, the engine of Safari: WebKitGTK's MiniBrowser, its WebDriver, and
 # a display without a screen for it.
 packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb xauth)
-# shellcheck: the workflows' scripts, checked with the workflows.
+# The workflows' scripts are checked with shellcheck.
 packages+=(shellcheck)
 
 if [ "${1:-}" = native ]; then
