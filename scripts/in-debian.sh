@@ -90,7 +90,14 @@ bundle=$(mktemp "$cache/source.XXXXXX.bundle")
 # The mounts live in the namespace below and end with it; any that are
 # still listed here are unmounted before the folder goes, so that removing it
 # can never reach into a mounted file system.
+inside_pid=
 cleanup() {
+  if [ -n "$inside_pid" ]; then
+    # unshare ignores SIGTERM and SIGINT while it waits: only SIGKILL ends
+    # it, and --kill-child then the namespace.
+    kill -KILL "$inside_pid" 2>/dev/null || true
+    wait "$inside_pid" 2>/dev/null || true
+  fi
   rm -f "$bundle"
   if findmnt -R -n -o TARGET "$root" >/dev/null 2>&1; then
     umount -R -l "$root" || true
@@ -165,12 +172,24 @@ ln -s /proc/self/fd/0 "$root/dev/stdin"
 ln -s /proc/self/fd/1 "$root/dev/stdout"
 ln -s /proc/self/fd/2 "$root/dev/stderr"
 chmod 1777 "$root/tmp"
-exec chroot "$root" /usr/bin/env -i HOME=/root CI=true \
+chroot "$root" /usr/bin/env -i HOME=/root CI=true \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  KWADRATOWA_COMMIT="$KWADRATOWA_COMMIT" "$@"'
+  KWADRATOWA_COMMIT="$KWADRATOWA_COMMIT" "$@" &
+wait "$!"'
+
+# Runs its arguments in the root. The namespace's first process, a shell,
+# only waits, as a container's does: the command is its child, not PID 1,
+# which no signal without a handler reaches. In the background, so that a
+# signal reaches this script's traps at once; --kill-child ends the whole
+# namespace when unshare is ended.
+in_root() {
+  unshare --mount --pid --fork --kill-child -- sh -c "$inside" inside "$root" "$@" </dev/null &
+  inside_pid=$!
+  wait "$inside_pid"
+  inside_pid=
+}
 
 export KWADRATOWA_COMMIT=$commit
-unshare --mount --pid --fork -- sh -c "$inside" inside "$root" /bin/sh -c "$setup" </dev/null
+in_root /bin/sh -c "$setup"
 # The command itself, with the clone as its working folder.
-unshare --mount --pid --fork -- sh -c "$inside" inside "$root" \
-  /bin/sh -c 'cd /work/kwadratowa && exec "$@"' command "$@" </dev/null
+in_root /bin/sh -c 'cd /work/kwadratowa && exec "$@"' command "$@"
