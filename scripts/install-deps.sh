@@ -29,8 +29,9 @@ packages+=(libc++-dev libc++abi-dev)
 # WebAssembly: clang's wasm32-wasi target with its C and C++ libraries,
 # binaryen's wasm-opt (Asyncify), Node.js to run the module and build the
 # page, and the browsers and the driver of the page's tests.
-# lld: clang's wasm32 linker, wasm-ld, which clang does not pull in.
-packages+=(lld wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
+# lld and llvm: clang's wasm32 linker (wasm-ld) and LLVM's archiver, which
+# clang only recommends.
+packages+=(lld llvm wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
 # Debian's own Node.js (18) and npm: the page's terminal and the tests' tree
 # come from the lockfiles through npm, and so does the workflows' linter.
 packages+=(binaryen nodejs npm chromium chromium-driver python3-selenium firefox-esr)
