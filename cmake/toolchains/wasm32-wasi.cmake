@@ -13,9 +13,7 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # The system's description, cmake/Platform/WASI.cmake.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/..)
 
-# Node.js 18 (Debian 12's) opens node:wasi only with the flag; 20 takes it
-# and needs it no more.
-set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings --experimental-wasi-unstable-preview1 ${CMAKE_CURRENT_LIST_DIR}/../../web/run-wasi.mjs)
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../../web/run-wasi.mjs)
 
 set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi /usr/include/wasm32-wasi)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
