@@ -8,10 +8,11 @@
 #
 # Needs root, debootstrap, unshare and chroot (util-linux, coreutils), and
 # the network this machine's apt uses. The root is made once with
-# `debootstrap --variant=minbase bookworm` and kept as a tarball (about
-# 80 MB) under ${XDG_CACHE_HOME:-~/.cache}/kwadratowa/; each run unpacks it
-# afresh next to it and removes it at the end (KWADRATOWA_KEEP_ROOT=1 keeps
-# it). `bash .ci/run` grows the root to about 15 GB.
+# `debootstrap --variant=minbase bookworm` (half a minute) and kept as a
+# tarball (90 MB) under ${XDG_CACHE_HOME:-~/.cache}/kwadratowa/; each run
+# unpacks it afresh next to it and removes it at the end
+# (KWADRATOWA_KEEP_ROOT=1 keeps it). `bash .ci/run` grows the root to 9 GB
+# (5 GB of packages, 2.5 GB of builds): have 10 GB free there.
 #
 # The mirror, apt's date checks and the local certificate authorities come
 # from this machine's own configuration at run time, so that the root

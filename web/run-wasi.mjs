@@ -26,7 +26,7 @@ const wasi = new WASI({
 });
 const module = await WebAssembly.compile(readFileSync(module_path));
 // wasiImport under its import module's name, as Node.js 18 and 20 both give
-// it (getImportObject() came with Node.js 20).
+// it (getImportObject() is newer than Node.js 18).
 const instance = await WebAssembly.instantiate(module,
   { wasi_snapshot_preview1: wasi.wasiImport, kwadratowa: { terminal_mode } });
 process.exitCode = wasi.start(instance);
