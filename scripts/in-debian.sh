@@ -146,7 +146,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gi
 git clone --quiet /root/source.bundle /work/kwadratowa
 rm /root/source.bundle
 cd /work/kwadratowa
-git checkout --quiet --detach "$KWADRATOWA_COMMIT"
+git checkout --quiet --detach "$1"
 echo "in-debian: $(git log -1 --format="%h %s")"'
 
 # shellcheck disable=SC2016
@@ -174,8 +174,7 @@ ln -s /proc/self/fd/1 "$root/dev/stdout"
 ln -s /proc/self/fd/2 "$root/dev/stderr"
 chmod 1777 "$root/tmp"
 chroot "$root" /usr/bin/env -i HOME=/root CI=true \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  KWADRATOWA_COMMIT="$KWADRATOWA_COMMIT" "$@" &
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" &
 wait "$!"'
 
 # Runs its arguments in the root. The namespace's first process, a shell,
@@ -190,7 +189,6 @@ in_root() {
   inside_pid=
 }
 
-export KWADRATOWA_COMMIT=$commit
-in_root /bin/sh -c "$setup"
+in_root /bin/sh -c "$setup" setup "$commit"
 # The command itself, with the clone as its working folder.
 in_root /bin/sh -c 'cd /work/kwadratowa && exec "$@"' command "$@"
