@@ -29,14 +29,19 @@ packages+=(g++-i686-linux-gnu g++-mingw-w64-i686)
 packages+=(g++-arm-linux-gnueabi python3-pefile)
 # LLVM's C++ library, for the libc++ build.
 packages+=(libc++-dev libc++abi-dev)
-# WebAssembly: clang's wasm32-wasi target with its C and C++ libraries,
-# binaryen's wasm-opt (Asyncify), Node.js to run the module and build the
-# page, and the browsers and the driver of the page's tests.
-packages+=(wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
-packages+=(binaryen nodejs chromium chromium-driver python3-selenium firefox-esr)
+# WebAssembly: clang's wasm32-wasi target with its C and C++ libraries, and
+# its linker (wasm-ld, in lld) and LLVM's archiver, which clang only
+# recommends; binaryen's wasm-opt (Asyncify); Debian's own Node.js (18) to
+# run the module and build the page, and its npm, which installs the
+# terminal and the tests' tree from the lockfiles (and the workflows'
+# linter); the browsers and the driver of the page's tests.
+packages+=(lld llvm wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
+packages+=(binaryen nodejs npm chromium chromium-driver python3-selenium firefox-esr)
 # WebKit, the engine of Safari: WebKitGTK's MiniBrowser, its WebDriver, and
 # a display without a screen for it.
 packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb xauth)
+# The workflows' scripts are checked with shellcheck.
+packages+=(shellcheck)
 
 # Without fast_float: Ubuntu 22.04 has no libfast-float-dev, and its job
 # fetches the pinned headers instead (scripts/fetch-fast-float.sh).

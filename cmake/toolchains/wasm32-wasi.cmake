@@ -21,6 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# LLVM's archiver: GNU ar, CMake's fallback, writes no symbol index for
+# wasm objects, and wasm-ld refuses an archive without one.
+find_program(CMAKE_AR NAMES llvm-ar llvm-ar-14 REQUIRED)
+find_program(CMAKE_RANLIB NAMES llvm-ranlib llvm-ranlib-14 REQUIRED)
+
 # Debian's libc++abi for wasm32 is built without exceptions; nothing here
 # throws one, and the C++ library aborts where it would.
 set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
