@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need that this
 # machine lacks. Does nothing when everything is there. With `native`, only
-# what the release preset's build and tests need (the forge's Ubuntu job),
-# fast_float aside.
+# what the release preset's build and tests need (the forge's Ubuntu job).
 set -euo pipefail
 
 packages=(
@@ -43,22 +42,44 @@ packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb xauth)
 # The workflows' scripts are checked with shellcheck.
 packages+=(shellcheck)
 
-# Without fast_float: Ubuntu 22.04 has no libfast-float-dev, and its job
-# fetches the pinned headers instead (scripts/fetch-fast-float.sh).
+# Taken where this system's packages have them, and left to another way
+# where not: Ubuntu 22.04 has no libfast-float-dev, and its job fetches the
+# pinned headers instead (scripts/fetch-fast-float.sh).
+where_offered=()
 if [ "${1:-}" = native ]; then
   packages=(cmake g++ googletest libgtest-dev libmpfr-dev time zip lintian mandoc groff man-db
     locales unzip git)
+  where_offered=(libfast-float-dev)
 fi
 
+# A Node.js from outside Debian (nodejs of another archive) carries its own
+# npm, which Debian's npm package could not be installed beside: a working
+# npm command counts as the package.
+installed() {
+  [ "$1" != npm ] || ! npm --version >/dev/null 2>&1 || return 0
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+  installed "$package" || missing+=("$package")
+done
+offered_missing=()
+for package in "${where_offered[@]}"; do
+  installed "$package" || offered_missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#offered_missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+"${sudo[@]}" apt-get update -qq
+for package in "${offered_missing[@]}"; do
+  if apt-cache show "$package" >/dev/null 2>&1; then
     missing+=("$package")
+  else
+    echo "Not among this system's packages, left out: $package"
+  fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
