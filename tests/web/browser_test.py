@@ -503,8 +503,9 @@ def run_case(browser, program, case, failures):
     status = browser.evaluate("document.getElementById('status').textContent")
     button_shown = browser.evaluate("!document.getElementById('again').hidden")
     if os.WIFSIGNALED(native_status):
-        # As a shell reports a run that a signal ended: 128 and its number.
-        said = f"przerwany" in status and f"kod zakończenia {128 + os.WTERMSIG(native_status)}" in status
+        # Interrupted, and no more: a pupil has no shell to read a code from.
+        keys = {2: "Ctrl-C", 3: "Ctrl-\\"}[os.WTERMSIG(native_status)]
+        said = f"przerwany skrótem {keys}." in status and "kod" not in status
     else:
         said = f"zakończył działanie (kod zakończenia {os.WEXITSTATUS(native_status)})" in status
     check(said and button_shown,
@@ -706,8 +707,113 @@ def check_faulty_pages(browser, page, failures):
     check(shown == ["Podaj wspolczynnik a:"], f"{case}: the new run shows\n{show(shown)}", failures)
 
 
+# A teacher's link: the hash the page is opened with; the answers it types,
+# as the keyboard would, each after its prompt (the screen is the Linux
+# terminal's after those lines); whether the page says the link gave an
+# answer it would not type.
+LONGEST = "1" * 64
+LINK_CASES = [
+    ("#a=1&b=-3&c=2", ["1", "-3", "2"], False),
+    ("#c=2&b=-3&a=1", ["1", "-3", "2"], False),
+    ("#a=1", ["1"], False),
+    ("#a=1&c=2", ["1"], False),
+    ("#b=2", [], False),
+    ("#a=%2B1.5e0&b=-0.25&c=0", ["+1.5e0", "-0.25", "0"], False),
+    ("#a=1,5", ["1,5"], False),
+    ("#a=" + LONGEST, [LONGEST], False),
+    ("#a=" + LONGEST + "1", [], True),
+    ("#a=<img src=x onerror=alert(1)>", [], True),
+    ("#a=%3Cb%3E1%3C/b%3E", [], True),
+    ("#a=%0A", [], True),
+    ("#a=1%0D%0A2", [], True),
+    ("#a=1%202%203", [], True),
+    ("#a=1&b=%03", ["1"], True),
+    ("#a=%E0%A4%A", [], True),
+]
+
+
+def open_fresh(browser, url):
+    """Loads `url` anew: only the hash differs from the page before, which
+    a browser would take as a move within the same document."""
+    browser.open("about:blank")
+    browser.open(url)
+
+
+def link_run(browser, program, url, answers, case, failures):
+    """The page at `url` types `answers`; then the pupil's keyboard ends the
+    run. Returns the link the page offers for it (None if none)."""
+    steps = [("type", answer + "\n") for answer in answers]
+    expected, _ = native_screens(program, steps or [("type", "1 -3 2\n")])
+    open_fresh(browser, url)
+    wait_for_state(browser, "running", case)
+    wanted = expected[len(answers)]
+    shown = screen_becomes(browser, wanted)
+    time.sleep(SETTLE_SECONDS)
+    shown = page_screen(browser)
+    check(shown == wanted, f"{case}: the page typed\n{show(shown)}\n  the Linux terminal, "
+          f"typed {answers!r}\n{show(wanted)}", failures)
+    if not any("," in answer for answer in answers):  # after a comma no read waits
+        for answer in ["1", "-3", "2"][len(answers):]:  # the rest by hand
+            browser.type(answer + "\n")
+            time.sleep(SETTLE_SECONDS)
+    link = browser.evaluate("document.getElementById('share').hidden ? null : "
+                            "document.getElementById('share-link').href")
+    browser.type(PAUSE_KEY)
+    wait_for_state(browser, "ended", case)
+    return link
+
+
+def check_teacher_link(browser, page, program, failures):
+    """A teacher's link: from the file, hostile values included, and served
+    over http; the link the page offers for a run; a new run starts clean."""
+    base = "file://" + os.path.abspath(page)
+    for hash_, answers, refused in LINK_CASES:
+        case = f"the link {hash_!r}"
+        link_run(browser, program, base + hash_, answers, case, failures)
+        note = browser.evaluate("document.getElementById('note').textContent")
+        check(("strona nie wpisze" in note) == refused,
+              f"{case}: the note beside the terminal says {note!r}", failures)
+        marked = browser.evaluate("document.querySelectorAll('#terminal img, #terminal b').length")
+        check(marked == 0, f"{case}: the link's value became markup in the terminal", failures)
+        comma = "z kropką, np. 1.5 zamiast 1,5" in note
+        check(comma == ("," in "".join(answers)),
+              f"{case}: the comma hint shown: {comma}, the note {note!r}", failures)
+    case = "the link of a run"
+    link = link_run(browser, program, base, [], case, failures)
+    check(link == base + "#a=1&b=-3&c=2", f"{case}: the page offers {link!r}", failures)
+    if link:
+        link_run(browser, program, link, ["1", "-3", "2"], f"{case} {link!r}", failures)
+        new_run(browser, case)
+        first = native_screens(program, [("type", "1\n")])[0][0]
+        time.sleep(2 * SETTLE_SECONDS)
+        shown = page_screen(browser)
+        check(shown == first, f"{case}: the new run after the link's shows\n{show(shown)}",
+              failures)
+        browser.press("ctrl-c")
+        wait_for_state(browser, "ended", case)
+    served_link(browser, page, program, failures)
+
+
+def served_link(browser, page, program, failures):
+    """The same link from a page served over http on this machine."""
+    import functools
+    import http.server
+    import threading
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler,
+                                directory=os.path.dirname(os.path.abspath(page)))
+    handler.log_message = lambda *args: None
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        url = f"http://127.0.0.1:{server.server_port}/{os.path.basename(page)}#a=1&b=-3&c=2"
+        link = link_run(browser, program, url, ["1", "-3", "2"], "the served link", failures)
+        check(link == url, f"the served link: the page offers {link!r}", failures)
+    finally:
+        server.shutdown()
+
+
 # The checks beyond the table, by the names that select them.
-CHECKS = ("own keys", "layouts", "axe-core", "faulty pages")
+CHECKS = ("own keys", "layouts", "axe-core", "faulty pages", "teacher's link")
 
 
 def main():
@@ -765,6 +871,9 @@ def main():
         if "faulty pages" in checks:
             print("pages built with a fault")
             check_faulty_pages(browser, page, failures)
+        if "teacher's link" in checks:
+            print("a teacher's link")
+            check_teacher_link(browser, page, program, failures)
     finally:
         browser.quit()
     if failures:
