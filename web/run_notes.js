@@ -10,7 +10,7 @@ const COPIED = 'Link skopiowany.';
 const NOT_COPIED = 'Tej przeglądarce nie udało się skopiować linku: kliknij go prawym przyciskiem myszy i wybierz „Kopiuj adres linku”.';
 
 // The link's note, when the page's own link gave an answer it could not type.
-export const LINK_REFUSED = 'Link zawiera odpowiedź, której strona nie wpisze (wolno w niej użyć tylko cyfr, kropki, przecinka, znaków + i - oraz litery e, najwyżej 64 znaków), więc pozostałe odpowiedzi trzeba wpisać z klawiatury.';
+export const LINK_REFUSED = 'Link zawiera odpowiedź, której strona nie wpisze (wolno w niej użyć tylko cyfr, kropki, przecinka, znaków + i - oraz litery e, najwyżej 48 znaków), więc pozostałe odpowiedzi trzeba wpisać z klawiatury.';
 
 // `parts`: the note's element (role="status"), the link's paragraph, its
 // <a>, its copy button and the copy's own status.

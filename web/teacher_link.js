@@ -7,8 +7,9 @@
 // signs, an exponent), and the comma a pupil puts for a point, so that a
 // link can show what the comma does. Nothing else: no white space, no
 // control character, no markup, no second answer in one value.
-const ANSWER = /^[0-9.,+\-eE]{1,64}$/;
-export const ANSWER_LIMIT = 64;  // the longest value typed, in characters
+// At most 48 characters: the prompt and the answer keep to one line of the
+// 70 columns the page's terminal keeps.
+const ANSWER = /^[0-9.,+\-eE]{1,48}$/;
 
 export const NAMES = ['a', 'b', 'c'];
 

@@ -710,25 +710,19 @@ def check_faulty_pages(browser, page, failures):
 # A teacher's link: the hash the page is opened with; the answers it types,
 # as the keyboard would, each after its prompt (the screen is the Linux
 # terminal's after those lines); whether the page says the link gave an
-# answer it would not type.
-LONGEST = "1" * 64
+# answer it would not type. The parts' table under Node.js holds many more
+# values; these are the ones a browser could get wrong (markup, a line break).
+LONGEST = "1" * 48
 LINK_CASES = [
     ("#a=1&b=-3&c=2", ["1", "-3", "2"], False),
-    ("#c=2&b=-3&a=1", ["1", "-3", "2"], False),
     ("#a=1", ["1"], False),
-    ("#a=1&c=2", ["1"], False),
-    ("#b=2", [], False),
-    ("#a=%2B1.5e0&b=-0.25&c=0", ["+1.5e0", "-0.25", "0"], False),
     ("#a=1,5", ["1,5"], False),
     ("#a=" + LONGEST, [LONGEST], False),
     ("#a=" + LONGEST + "1", [], True),
     ("#a=<img src=x onerror=alert(1)>", [], True),
-    ("#a=%3Cb%3E1%3C/b%3E", [], True),
     ("#a=%0A", [], True),
     ("#a=1%0D%0A2", [], True),
-    ("#a=1%202%203", [], True),
     ("#a=1&b=%03", ["1"], True),
-    ("#a=%E0%A4%A", [], True),
 ]
 
 
@@ -742,8 +736,10 @@ def open_fresh(browser, url):
 def link_run(browser, program, url, answers, case, failures):
     """The page at `url` types `answers`; then the pupil's keyboard ends the
     run. Returns the link the page offers for it (None if none)."""
-    steps = [("type", answer + "\n") for answer in answers]
-    expected, _ = native_screens(program, steps or [("type", "1 -3 2\n")])
+    # The rest by hand, as a pupil types it; after a comma no read waits.
+    rest = [] if any("," in answer for answer in answers) else ["1", "-3", "2"][len(answers):]
+    steps = [("type", answer + "\n") for answer in answers + rest]
+    expected, _ = native_screens(program, steps)
     open_fresh(browser, url)
     wait_for_state(browser, "running", case)
     wanted = expected[len(answers)]
@@ -752,10 +748,10 @@ def link_run(browser, program, url, answers, case, failures):
     shown = page_screen(browser)
     check(shown == wanted, f"{case}: the page typed\n{show(shown)}\n  the Linux terminal, "
           f"typed {answers!r}\n{show(wanted)}", failures)
-    if not any("," in answer for answer in answers):  # after a comma no read waits
-        for answer in ["1", "-3", "2"][len(answers):]:  # the rest by hand
-            browser.type(answer + "\n")
-            time.sleep(SETTLE_SECONDS)
+    for number in range(len(answers), len(steps)):
+        browser.type(steps[number][1])
+        screen_becomes(browser, expected[number + 1])
+    time.sleep(SETTLE_SECONDS)  # the notes beside the terminal come after its text
     link = browser.evaluate("document.getElementById('share').hidden ? null : "
                             "document.getElementById('share-link').href")
     browser.type(PAUSE_KEY)

@@ -192,8 +192,8 @@ const HASH_CASES = [
   ['#a=%2B1.5e-3&b=-.25&c=1E2', ['+1.5e-3', '-.25', '1E2'], false],
   ['#a=+1', ['+1'], false],
   ['#a=1,5&b=2', ['1,5', '2'], false],
-  ['#a=' + '9'.repeat(64), ['9'.repeat(64)], false],
-  ['#a=' + '9'.repeat(65), [], true],
+  ['#a=' + '9'.repeat(48), ['9'.repeat(48)], false],
+  ['#a=' + '9'.repeat(49), [], true],
   ['#a=', [], true],
   ['#a=<img src=x onerror=alert(1)>', [], true],
   ['#a=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E', [], true],
@@ -230,7 +230,7 @@ const INPUT_CASES = [
   ['\n\n', null],
   ['1\nabc\n', null],
   ['1\n<b>\n2\n', null],
-  ['9'.repeat(65) + '\n', null],
+  ['9'.repeat(49) + '\n', null],
 ];
 
 test('the link of a run types the same answers again', async () => {
