@@ -48,7 +48,7 @@ CASES = {
     "tiny coefficients": ("1e-200 1e-200 1e-200", "drawn",
                           [("x0: -0.5 z wyników nie jest miejscem zerowym", "7.5e-201")]),
     "a failed read": ("abc", "drawn", [("funkcja jest stała i równa 0", "x0: -nan")]),
-    "a comma": ("1,5", "drawn", []),
+    "a comma": ("1,5", "drawn", [("x0: -0 to po prostu 0", "przy b = 0")]),
 }
 
 NO_ZEROS = "Delta mniejsza niz 0, brak miejsc zerowych"
