@@ -46,7 +46,8 @@ CASES = {
         [("Wykresu nie narysowano",
           "Delta: inf, Pierwiastek z delty: inf, x1: -inf, x2: inf")]),
     "tiny coefficients": ("1e-200 1e-200 1e-200", "drawn",
-                          [("x0: -0.5 z wyników nie jest miejscem zerowym", "7.5e-201")]),
+                          [("x0: -0.5 z wyników nie jest miejscem zerowym", "7.5e-201"),
+                           ("-0 w wynikach to zero", "ta sama liczba co 0")]),
     "a failed read": ("abc", "drawn", [("funkcja jest stała i równa 0", "x0: -nan")]),
     "a comma": ("1,5", "drawn", [("x0: -0 to po prostu 0", "przy b = 0")]),
 }
