@@ -10,9 +10,9 @@ const BROWSERS = 'Otwórz stronę w przeglądarce z 2022 roku lub nowszej, na pr
 
 export const RUNNING = 'Program działa.';
 // No WebAssembly at all, or no other part of the browser that the page needs.
-export const TOO_OLD = `Ta przeglądarka nie uruchomi programu: nie ma w niej WebAssembly albo innych rzeczy, których strona potrzebuje (jest za stara albo WebAssembly wyłączono w jej ustawieniach). ${BROWSERS}`;
+export const TOO_OLD = `Ta przeglądarka nie uruchomi programu: nie ma w niej WebAssembly albo innych funkcji, których strona potrzebuje (jest za stara albo WebAssembly wyłączono w jej ustawieniach). ${BROWSERS}`;
 // WebAssembly is there, but compiling the program was refused.
-export const BLOCKED = 'Ta przeglądarka ma WebAssembly, ale nie pozwoliła uruchomić programu: blokują je zasady bezpieczeństwa, np. ustawione przez administratora szkolnej sieci albo przez rozszerzenie przeglądarki. Otwórz stronę w innej przeglądarce albo na innym komputerze.';
+export const BLOCKED = 'Ta przeglądarka ma WebAssembly, ale odmówiła uruchomienia programu: zwykle blokują to zasady bezpieczeństwa ustawione przez administratora (np. w szkole) albo rozszerzenie przeglądarki. Otwórz stronę w innej przeglądarce albo na innym komputerze.';
 export const NO_TERMINAL = `Ta przeglądarka nie umie wyświetlić terminala strony. ${BROWSERS}`;
 export const exited = (status) => `Program zakończył działanie (kod zakończenia ${status}). ${AGAIN}`;
 export const FAILED = `Program przerwał działanie z powodu błędu wewnętrznego (szczegóły są w konsoli przeglądarki). ${AGAIN}`;
