@@ -676,7 +676,8 @@ def check_faulty_pages(browser, page, failures):
     browser.open("file://" + os.path.join(pages, "no-wasm-eval.html"))
     wait_for_state(browser, "failed", "a policy without wasm-unsafe-eval")
     text = status_text(browser)
-    check("WebAssembly" in text and "przeglądar" in text,
+    # WebAssembly is there, but refused: blocked, not a browser too old.
+    check("ma WebAssembly, ale odmówiła" in text and "za stara" not in text,
           f"a policy without wasm-unsafe-eval: the page says {text!r}", failures)
     check(browser.evaluate("document.getElementById('again').hidden"),
           "a policy without wasm-unsafe-eval: the button offers a run that cannot start", failures)
@@ -685,7 +686,8 @@ def check_faulty_pages(browser, page, failures):
         browser.open_without_webassembly("file://" + os.path.abspath(page))
         wait_for_state(browser, "failed", "no WebAssembly")
         text = status_text(browser)
-        check("WebAssembly" in text, f"no WebAssembly: the page says {text!r}", failures)
+        check("jest za stara" in text and "2022" in text and "Safari" not in text,
+              f"no WebAssembly: the page says {text!r}", failures)
 
     case = "a module that traps"
     browser.open("file://" + os.path.join(pages, "trap.html"))
