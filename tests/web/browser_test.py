@@ -782,7 +782,7 @@ def check_teacher_link(browser, page, program, failures):
     if link:
         link_run(browser, program, link, ["1", "-3", "2"], f"{case} {link!r}", failures)
         new_run(browser, case)
-        first = native_screens(program, [("type", "1\n")])[0][0]
+        first = native_screens(program, [("type", "1 -3 2\n")])[0][0]
         time.sleep(2 * SETTLE_SECONDS)
         shown = page_screen(browser)
         check(shown == first, f"{case}: the new run after the link's shows\n{show(shown)}",
