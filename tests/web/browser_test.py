@@ -310,6 +310,13 @@ class Chromium:
     def screenshot(self, path):
         self.driver.save_screenshot(path)
 
+    def serving(self):
+        """A Chromium that reaches this machine's own server, and nothing
+        else: the served page's check."""
+        served = Chromium.__new__(Chromium)
+        served.driver = offline_chromium(WATCH_REFUSALS, reachable=("127.0.0.1",))
+        return served
+
     def requests(self):
         return [json.loads(entry["message"])["message"]["params"]["request"]["url"]
                 for entry in self.driver.get_log("performance")
@@ -324,6 +331,8 @@ class Firefox:
     (firefox_bridge.mjs, with KWADRATOWA_NODE_MODULES's puppeteer-core)."""
 
     name = "Firefox"
+    # Every request, to this machine's too, goes to a proxy that is not there.
+    serving = None
     # Its viewport takes a touch screen over BiDi, but its media queries
     # still say "pointer: fine".
     can_emulate_touch = False
@@ -410,6 +419,9 @@ class WebKit(Chromium):
 
     def set_size(self, width, height, touch=False):
         self.driver.set_window_size(width, height)
+
+    def serving(self):
+        return self  # its network is not cut off
 
     def requests(self):
         # The page's own file is no resource entry: any entry is a request.
@@ -794,19 +806,27 @@ def check_teacher_link(browser, page, program, failures):
 
 def served_link(browser, page, program, failures):
     """The same link from a page served over http on this machine."""
+    if browser.serving is None:
+        print(f"{browser.name}: the served link is not checked (no server reachable)")
+        return
     import functools
     import http.server
     import threading
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler,
-                                directory=os.path.dirname(os.path.abspath(page)))
-    handler.log_message = lambda *args: None
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=os.path.dirname(os.path.abspath(page)))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    served = browser.serving()
     try:
         url = f"http://127.0.0.1:{server.server_port}/{os.path.basename(page)}#a=1&b=-3&c=2"
-        link = link_run(browser, program, url, ["1", "-3", "2"], "the served link", failures)
+        link = link_run(served, program, url, ["1", "-3", "2"], "the served link", failures)
         check(link == url, f"the served link: the page offers {link!r}", failures)
     finally:
+        if served is not browser:
+            served.quit()
         server.shutdown()
 
 
