@@ -82,25 +82,36 @@ function notes_for(quadratic, result, zeros, format) {
   const zeroLines = zeros.map((zero) => `${zero.name}: ${zero.text}`).join(' i ');
   if (quadratic.a === 0 && quadratic.b === 0) {
     notes.push(quadratic.c === 0
-      ? `Dla a = 0 i b = 0 funkcja jest stała i równa 0, więc jej wykresem jest oś x i każda liczba jest miejscem zerowym, a ${zeroLines} w raporcie to wynik dzielenia zera przez zero.`
-      : `Dla a = 0 i b = 0 funkcja jest stała (y = ${printed.c}) i nie ma miejsc zerowych, a ${zeroLines} w raporcie to wynik dzielenia zera przez zero.`);
+      ? `Dla a = 0 i b = 0 funkcja jest stała i równa 0, więc jej wykresem jest oś x i każda liczba jest miejscem zerowym, a ${zeroLines} w wynikach to wynik dzielenia zera przez zero.`
+      : `Dla a = 0 i b = 0 funkcja jest stała (y = ${printed.c}) i nie ma miejsc zerowych, a ${zeroLines} w wynikach to wynik dzielenia zera przez zero.`);
   } else if (quadratic.a === 0) {
-    notes.push(`Dla a = 0 funkcja jest liniowa, więc jej wykresem jest prosta, nie parabola, a ${zeroLines} w raporcie to wynik dzielenia przez 2a = 0, nie miejsca zerowe.`);
+    notes.push(`Dla a = 0 funkcja jest liniowa, więc jej wykresem jest prosta, nie parabola, a ${zeroLines} w wynikach to wynik dzielenia przez 2a = 0, nie miejsca zerowe.`);
   }
   const vertex = quadratic.a !== 0 ? vertex_of(quadratic) : null;
   if (!result.report && vertex !== null &&
       Math.abs(vertex.y) <= 1e-12 * Math.max(Math.abs(quadratic.c), Math.abs(quadratic.c - vertex.y))) {
-    notes.push(`Parabola dotyka osi x w wierzchołku, x = ${format(vertex.x)}, choć program podał, że miejsc zerowych nie ma: delta wyszła odrobinę mniejsza od zera przez zaokrąglenia (zob. „Co może zaskoczyć” w README).`);
+    notes.push(`Parabola dotyka osi x w wierzchołku, x = ${format(vertex.x)}, choć program podał, że miejsc zerowych nie ma: delta wyszła odrobinę mniejsza od zera przez zaokrąglenia w obliczeniach programu.`);
   }
   if (quadratic.a !== 0) {
     for (const zero of zeros.filter((z) => Number.isFinite(z.x))) {
       const valueThere = value_at(quadratic, zero.x);
       if (Math.abs(valueThere) > 1e-4 * terms_at(quadratic, zero.x)) {
-        notes.push(`${zero.name}: ${zero.text} z raportu nie jest miejscem zerowym tej funkcji: jej wartość w tym punkcie wynosi ${format(valueThere)}, a różnica to skutek zaokrągleń w obliczeniach programu.`);
+        notes.push(`${zero.name}: ${zero.text} z wyników nie jest miejscem zerowym tej funkcji: jej wartość w tym punkcie wynosi ${format(valueThere)}, a różnica to skutek zaokrągleń w obliczeniach programu.`);
       }
     }
   }
+  const reported = result.report ? [result.delta, result.root, ...result.zeroLines].map((line) => line.text) : [];
+  if ([...Object.values(printed), ...reported].includes('-0')) notes.push(negative_zero_note(printed, result));
   return notes;
+}
+
+// "-0" in the results: the same number as 0, written with a minus sign.
+function negative_zero_note(printed, result) {
+  const x0 = result.report ? result.zeroLines[0].text : null;
+  if (x0 === '-0' && printed.b === '0') {
+    return 'x0: -0 to po prostu 0: program liczy x0 = -b/(2a), a przy b = 0 wychodzi zero ze znakiem minus, które jest tą samą liczbą co 0.';
+  }
+  return '-0 w wynikach to zero zapisane ze znakiem minus, czyli ta sama liczba co 0.';
 }
 
 // x = -b / (2a) and y = c - b^2 / (4a), in an order that does not

@@ -1,28 +1,47 @@
 // The page: the program's module compiled, the terminal opened, the graph
-// following the runs with the program's own reader and number format, and
-// the first run started.
+// following the runs with the program's own reader and number format, the
+// notes beside the terminal following them too, and the first run started,
+// typing the answers of a teacher's link if the page was opened with one.
+// The link counts when the page loads: a hash changed later applies on the
+// next load (Reload), never to a run already going or to a new run started
+// on the page, which starts clean.
 import { graph_in } from './graph.js';
 import { listen } from './listeners.js';
 import { open_page_terminal } from './page_terminal.js';
 import { is_running, run_on } from './page_runs.js';
-import { compile_module } from './program_module.js';
+import { browser_can_run, compile_module } from './program_module.js';
 import { numbers_of } from './program_numbers.js';
-import { NO_TERMINAL, show_status } from './status.js';
+import { run_notes_in } from './run_notes.js';
+import { NO_TERMINAL, TOO_OLD, show_status } from './status.js';
+import { answers_in_hash } from './teacher_link.js';
 
-compile_module();  // the browser compiles while the terminal is being made
-
-let terminal = null;
-try {
-  terminal = open_page_terminal(document.getElementById('terminal'), is_running);
-} catch (error) {
-  console.error(error);
-  show_status(NO_TERMINAL, 'failed');
-}
-if (terminal !== null) {
-  // The graph's own instance of the module, made at its first drawing: at
-  // the page's load the first run's instance comes first.
-  let numbers = null;
-  const program_numbers = () => numbers ?? (numbers = compile_module().then(numbers_of));
-  listen(graph_in(document.getElementById('graph'), program_numbers));
-  run_on(terminal);
+if (!browser_can_run()) {
+  show_status(TOO_OLD, 'failed');
+} else {
+  compile_module();  // the browser compiles while the terminal is being made
+  let terminal = null;
+  try {
+    terminal = open_page_terminal(document.getElementById('terminal'), is_running);
+  } catch (error) {
+    console.error(error);
+    show_status(NO_TERMINAL, 'failed');
+  }
+  if (terminal !== null) {
+    // The graph's own instance of the module, made at its first drawing: at
+    // the page's load the first run's instance comes first.
+    let numbers = null;
+    const program_numbers = () => numbers ?? (numbers = compile_module().then(numbers_of));
+    const notes = run_notes_in({
+      note: document.getElementById('note'),
+      share: document.getElementById('share'),
+      link: document.getElementById('share-link'),
+      copy: document.getElementById('copy-link'),
+      copied: document.getElementById('copied'),
+    });
+    const link = answers_in_hash(location.hash);
+    if (link.refused) notes.say_link_refused();
+    listen(graph_in(document.getElementById('graph'), program_numbers));
+    listen(notes.listener);
+    run_on(terminal, link.answers);
+  }
 }

@@ -1,10 +1,10 @@
 // The runs of the program on the page, one after another, each with its
 // own line discipline (line_discipline.js), terminal (tty.js) and WASI
 // layer (wasi.js), from the start to the end that the status line reports.
-import { LineDiscipline, SIGINT } from './line_discipline.js';
+import { LineDiscipline, LINES, SIGINT } from './line_discipline.js';
 import { tell } from './listeners.js';
 import { drained } from './page_terminal.js';
-import { compile_module } from './program_module.js';
+import { browser_can_run, compile_module } from './program_module.js';
 import * as status from './status.js';
 import { make_tty } from './tty.js';
 import { prepare_run } from './wasi.js';
@@ -13,9 +13,10 @@ let running = null;  // the run in progress, null between runs
 
 export const is_running = () => running !== null;
 
-// Starts the first run in `terminal`; Enter after a run's end, and the
-// button, start the next.
-export function run_on(terminal) {
+// Starts the first run in `terminal`, typing `linkAnswers` into it (the
+// answers a teacher's link gives, teacher_link.js) as the keyboard would;
+// Enter after a run's end, and the button, start the next, clean.
+export function run_on(terminal, linkAnswers = []) {
   let starting = false;  // a run is being started
   let runs = 0;          // runs started in this page
 
@@ -29,7 +30,8 @@ export function run_on(terminal) {
       terminal.reset();
     }
     runs += 1;
-    const run = { over: false, discipline: null, tty: null };
+    const run = { over: false, discipline: null, tty: null, toType: runs === 1 ? [...linkAnswers] : [] };
+    run.waiting = () => type_next_answer(run);
     run.tty = make_tty(terminal, run);
     run.discipline = new LineDiscipline((text) => run.tty.echo(text), (signal) => interrupt(run, signal));
     running = run;
@@ -43,7 +45,7 @@ export function run_on(terminal) {
       prepared = await prepare_run(await module, run.tty);
     } catch (error) {
       console.error(error);
-      end_run(run, null, status.CANNOT_RUN, 'failed');
+      end_run(run, null, browser_can_run() ? status.BLOCKED : status.TOO_OLD, 'failed');
       return;
     }
     if (run.over) return;  // interrupted while it was being made
@@ -63,11 +65,21 @@ export function run_on(terminal) {
     end_run(run, exitStatus, status.exited(exitStatus));
   }
 
+  // A link's answer is typed when the program waits for a line, each after
+  // its prompt, as a pupil types it: never into the pause, which waits for
+  // a key and not for an answer.
+  function type_next_answer(run) {
+    if (run.toType.length === 0 || run.discipline.mode !== LINES) return;
+    const answer = run.toType.shift();
+    setTimeout(() => {
+      if (!run.over) run.discipline.receive(answer + '\r');
+    }, 0);
+  }
+
   function interrupt(run, signal) {
     if (run.over) return;
     run.tty.write_out();
-    const keys = signal === SIGINT ? 'Ctrl-C' : 'Ctrl-\\';
-    end_run(run, null, status.interrupted(keys, 128 + signal));
+    end_run(run, null, status.interrupted(signal === SIGINT ? 'Ctrl-C' : 'Ctrl-\\'));
   }
 
   function end_run(run, exitStatus, text, state = 'ended') {

@@ -3,6 +3,15 @@
 
 let compiled = null;
 
+// Whether the browser has what a run needs beyond the script itself:
+// WebAssembly, and the newer parts of the platform the page's modules use.
+// Without them the page says the browser is too old, not that WebAssembly
+// is blocked.
+export const browser_can_run = () =>
+  typeof WebAssembly === 'object' && typeof WebAssembly.compile === 'function' &&
+  typeof DataView.prototype.setBigUint64 === 'function' && typeof ResizeObserver === 'function' &&
+  typeof queueMicrotask === 'function' && typeof TextDecoder === 'function';
+
 // A Promise of the compiled module. The first call starts the compiling, so
 // that the browser compiles while the terminal is being made; a refusal is
 // tried again at the next call.

@@ -9,7 +9,8 @@ import { tell } from './listeners.js';
 import { drained } from './page_terminal.js';
 
 // `run.discipline` is the run's line discipline; once `run.over`, what the
-// program still writes is not shown.
+// program still writes is not shown; `run.waiting()`, if the run has it, is
+// told each time the program waits for keys.
 export function make_tty(terminal, run) {
   const decoder = new TextDecoder();
   let unwritten = [];
@@ -42,6 +43,7 @@ export function make_tty(terminal, run) {
       const bytes = run.discipline.read(capacity);
       if (bytes instanceof Promise) {
         write_out();  // it waits: what it wrote is drawn first
+        if (run.waiting) run.waiting();
       } else {
         tell('onInput', bytes);
       }

@@ -310,6 +310,13 @@ class Chromium:
     def screenshot(self, path):
         self.driver.save_screenshot(path)
 
+    def serving(self):
+        """A Chromium that reaches this machine's own server, and nothing
+        else: the served page's check."""
+        served = Chromium.__new__(Chromium)
+        served.driver = offline_chromium(WATCH_REFUSALS, reachable=("127.0.0.1",))
+        return served
+
     def requests(self):
         return [json.loads(entry["message"])["message"]["params"]["request"]["url"]
                 for entry in self.driver.get_log("performance")
@@ -324,6 +331,8 @@ class Firefox:
     (firefox_bridge.mjs, with KWADRATOWA_NODE_MODULES's puppeteer-core)."""
 
     name = "Firefox"
+    # Every request, to this machine's too, goes to a proxy that is not there.
+    serving = None
     # Its viewport takes a touch screen over BiDi, but its media queries
     # still say "pointer: fine".
     can_emulate_touch = False
@@ -410,6 +419,9 @@ class WebKit(Chromium):
 
     def set_size(self, width, height, touch=False):
         self.driver.set_window_size(width, height)
+
+    def serving(self):
+        return self  # its network is not cut off
 
     def requests(self):
         # The page's own file is no resource entry: any entry is a request.
@@ -503,8 +515,9 @@ def run_case(browser, program, case, failures):
     status = browser.evaluate("document.getElementById('status').textContent")
     button_shown = browser.evaluate("!document.getElementById('again').hidden")
     if os.WIFSIGNALED(native_status):
-        # As a shell reports a run that a signal ended: 128 and its number.
-        said = f"przerwany" in status and f"kod zakończenia {128 + os.WTERMSIG(native_status)}" in status
+        # Interrupted, and no more: a pupil has no shell to read a code from.
+        keys = {2: "Ctrl-C", 3: "Ctrl-\\"}[os.WTERMSIG(native_status)]
+        said = f"przerwany skrótem {keys}." in status and "kod" not in status
     else:
         said = f"zakończył działanie (kod zakończenia {os.WEXITSTATUS(native_status)})" in status
     check(said and button_shown,
@@ -675,7 +688,8 @@ def check_faulty_pages(browser, page, failures):
     browser.open("file://" + os.path.join(pages, "no-wasm-eval.html"))
     wait_for_state(browser, "failed", "a policy without wasm-unsafe-eval")
     text = status_text(browser)
-    check("WebAssembly" in text and "przeglądar" in text,
+    # WebAssembly is there, but refused: blocked, not a browser too old.
+    check("ma WebAssembly, ale odmówiła" in text and "za stara" not in text,
           f"a policy without wasm-unsafe-eval: the page says {text!r}", failures)
     check(browser.evaluate("document.getElementById('again').hidden"),
           "a policy without wasm-unsafe-eval: the button offers a run that cannot start", failures)
@@ -684,7 +698,8 @@ def check_faulty_pages(browser, page, failures):
         browser.open_without_webassembly("file://" + os.path.abspath(page))
         wait_for_state(browser, "failed", "no WebAssembly")
         text = status_text(browser)
-        check("WebAssembly" in text, f"no WebAssembly: the page says {text!r}", failures)
+        check("jest za stara" in text and "2022" in text and "Safari" not in text,
+              f"no WebAssembly: the page says {text!r}", failures)
 
     case = "a module that traps"
     browser.open("file://" + os.path.join(pages, "trap.html"))
@@ -706,8 +721,117 @@ def check_faulty_pages(browser, page, failures):
     check(shown == ["Podaj wspolczynnik a:"], f"{case}: the new run shows\n{show(shown)}", failures)
 
 
+# A teacher's link: the hash the page is opened with; the answers it types,
+# as the keyboard would, each after its prompt (the screen is the Linux
+# terminal's after those lines); whether the page says the link gave an
+# answer it would not type. The parts' table under Node.js holds many more
+# values; these are the ones a browser could get wrong (markup, a line break).
+LONGEST = "1" * 48
+LINK_CASES = [
+    ("#a=1&b=-3&c=2", ["1", "-3", "2"], False),
+    ("#a=1", ["1"], False),
+    ("#a=1,5", ["1,5"], False),
+    ("#a=" + LONGEST, [LONGEST], False),
+    ("#a=" + LONGEST + "1", [], True),
+    ("#a=<img src=x onerror=alert(1)>", [], True),
+    ("#a=%0A", [], True),
+    ("#a=1%0D%0A2", [], True),
+    ("#a=1&b=%03", ["1"], True),
+]
+
+
+def open_fresh(browser, url):
+    """Loads `url` anew: only the hash differs from the page before, which
+    a browser would take as a move within the same document."""
+    browser.open("about:blank")
+    browser.open(url)
+
+
+def link_run(browser, program, url, answers, case, failures):
+    """The page at `url` types `answers`; then the pupil's keyboard ends the
+    run. Returns the link the page offers for it (None if none)."""
+    # The rest by hand, as a pupil types it; after a comma no read waits.
+    rest = [] if any("," in answer for answer in answers) else ["1", "-3", "2"][len(answers):]
+    steps = [("type", answer + "\n") for answer in answers + rest]
+    expected, _ = native_screens(program, steps)
+    open_fresh(browser, url)
+    wait_for_state(browser, "running", case)
+    wanted = expected[len(answers)]
+    shown = screen_becomes(browser, wanted)
+    time.sleep(SETTLE_SECONDS)
+    shown = page_screen(browser)
+    check(shown == wanted, f"{case}: the page typed\n{show(shown)}\n  the Linux terminal, "
+          f"typed {answers!r}\n{show(wanted)}", failures)
+    for number in range(len(answers), len(steps)):
+        browser.type(steps[number][1])
+        screen_becomes(browser, expected[number + 1])
+    time.sleep(SETTLE_SECONDS)  # the notes beside the terminal come after its text
+    link = browser.evaluate("document.getElementById('share').hidden ? null : "
+                            "document.getElementById('share-link').href")
+    browser.type(PAUSE_KEY)
+    wait_for_state(browser, "ended", case)
+    return link
+
+
+def check_teacher_link(browser, page, program, failures):
+    """A teacher's link: from the file, hostile values included, and served
+    over http; the link the page offers for a run; a new run starts clean."""
+    base = "file://" + os.path.abspath(page)
+    for hash_, answers, refused in LINK_CASES:
+        case = f"the link {hash_!r}"
+        link_run(browser, program, base + hash_, answers, case, failures)
+        note = browser.evaluate("document.getElementById('note').textContent")
+        check(("strona nie wpisze" in note) == refused,
+              f"{case}: the note beside the terminal says {note!r}", failures)
+        marked = browser.evaluate("document.querySelectorAll('#terminal img, #terminal b').length")
+        check(marked == 0, f"{case}: the link's value became markup in the terminal", failures)
+        comma = "z kropką, np. 1.5 zamiast 1,5" in note
+        check(comma == ("," in "".join(answers)),
+              f"{case}: the comma hint shown: {comma}, the note {note!r}", failures)
+    case = "the link of a run"
+    link = link_run(browser, program, base, [], case, failures)
+    check(link == base + "#a=1&b=-3&c=2", f"{case}: the page offers {link!r}", failures)
+    if link:
+        link_run(browser, program, link, ["1", "-3", "2"], f"{case} {link!r}", failures)
+        new_run(browser, case)
+        first = native_screens(program, [("type", "1 -3 2\n")])[0][0]
+        time.sleep(2 * SETTLE_SECONDS)
+        shown = page_screen(browser)
+        check(shown == first, f"{case}: the new run after the link's shows\n{show(shown)}",
+              failures)
+        browser.press("ctrl-c")
+        wait_for_state(browser, "ended", case)
+    served_link(browser, page, program, failures)
+
+
+def served_link(browser, page, program, failures):
+    """The same link from a page served over http on this machine."""
+    if browser.serving is None:
+        print(f"{browser.name}: the served link is not checked (no server reachable)")
+        return
+    import functools
+    import http.server
+    import threading
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=os.path.dirname(os.path.abspath(page)))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    served = browser.serving()
+    try:
+        url = f"http://127.0.0.1:{server.server_port}/{os.path.basename(page)}#a=1&b=-3&c=2"
+        link = link_run(served, program, url, ["1", "-3", "2"], "the served link", failures)
+        check(link == url, f"the served link: the page offers {link!r}", failures)
+    finally:
+        if served is not browser:
+            served.quit()
+        server.shutdown()
+
+
 # The checks beyond the table, by the names that select them.
-CHECKS = ("own keys", "layouts", "axe-core", "faulty pages")
+CHECKS = ("own keys", "layouts", "axe-core", "faulty pages", "teacher's link")
 
 
 def main():
@@ -765,6 +889,9 @@ def main():
         if "faulty pages" in checks:
             print("pages built with a fault")
             check_faulty_pages(browser, page, failures)
+        if "teacher's link" in checks:
+            print("a teacher's link")
+            check_teacher_link(browser, page, program, failures)
     finally:
         browser.quit()
     if failures:

@@ -36,7 +36,7 @@ CASES = {
         ("W tej skali zlewają się w jeden punkt x1: 1.00001e-06 i (0; 1)",)]),
     "two zeros that print the same": ("1 0.2 0.01", "drawn", [
         ("zlewają się w jeden punkt x1: -0.1, x2: -0.1 i W(-0.1; -1.73472e-18)",)]),
-    "a tiny a": ("1e-300 1 1", "drawn", [("x2: 0 z raportu nie jest miejscem zerowym",
+    "a tiny a": ("1e-300 1 1", "drawn", [("x2: 0 z wyników nie jest miejscem zerowym",
                                          "wynosi 1,"),
                                         ("zlewają się w jeden punkt x2: 0 i (0; 1)",)]),
     "a huge c, no zeros": ("1 0 1e300", "drawn", []),
@@ -46,9 +46,10 @@ CASES = {
         [("Wykresu nie narysowano",
           "Delta: inf, Pierwiastek z delty: inf, x1: -inf, x2: inf")]),
     "tiny coefficients": ("1e-200 1e-200 1e-200", "drawn",
-                          [("x0: -0.5 z raportu nie jest miejscem zerowym", "7.5e-201")]),
+                          [("x0: -0.5 z wyników nie jest miejscem zerowym", "7.5e-201"),
+                           ("-0 w wynikach to zero", "ta sama liczba co 0")]),
     "a failed read": ("abc", "drawn", [("funkcja jest stała i równa 0", "x0: -nan")]),
-    "a comma": ("1,5", "drawn", []),
+    "a comma": ("1,5", "drawn", [("x0: -0 to po prostu 0", "przy b = 0")]),
 }
 
 NO_ZEROS = "Delta mniejsza niz 0, brak miejsc zerowych"

@@ -229,3 +229,98 @@ test('the module\'s reader and format give the coefficients its run prints',
       assert.deepEqual(read, printed.slice(1), `typed ${JSON.stringify(typed)}: a, b and c`);
     }
   });
+
+// ---- A teacher's link and the comma hint --------------------------------------
+
+const HASH_CASES = [
+  // [the page's hash, the answers typed, whether one was refused]
+  ['', [], false],
+  ['#', [], false],
+  ['#a=1&b=-3&c=2', ['1', '-3', '2'], false],
+  ['#c=2&a=1&b=-3', ['1', '-3', '2'], false],
+  ['a=1&b=-3&c=2', ['1', '-3', '2'], false],
+  ['#a=1', ['1'], false],
+  ['#a=1&c=2', ['1'], false],
+  ['#b=2&c=3', [], false],
+  ['#a=1&a=2', ['1'], false],
+  ['#a=1&x=<b>&b=2', ['1', '2'], false],
+  ['#a=%2B1.5e-3&b=-.25&c=1E2', ['+1.5e-3', '-.25', '1E2'], false],
+  ['#a=+1', ['+1'], false],
+  ['#a=1,5&b=2', ['1,5', '2'], false],
+  ['#a=' + '9'.repeat(48), ['9'.repeat(48)], false],
+  ['#a=' + '9'.repeat(49), [], true],
+  ['#a=', [], true],
+  ['#a=<img src=x onerror=alert(1)>', [], true],
+  ['#a=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E', [], true],
+  ['#a=%0A', [], true],
+  ['#a=1%0D%0A2', [], true],
+  ['#a=1%0A-3%0A2', [], true],
+  ['#a=1%202', [], true],
+  ['#a=1%092', [], true],
+  ['#a=1%00', [], true],
+  ['#a=%1B[A', [], true],
+  ['#a=1%26b%3D2', [], true],
+  ['#a=1&b=%E2%80%AE2', ['1'], true],
+  ['#a=%E0%A4%A', [], true],
+  ['#a=1&b=2&c=abc', ['1', '2'], true],
+  ['#a=1&b=2&c=%22', ['1', '2'], true],
+];
+
+test('a link\'s hash gives the answers to type, and nothing but answers', async () => {
+  const { answers_in_hash } = await import('../../web/teacher_link.js');
+  for (const [hash, answers, refused] of HASH_CASES) {
+    assert.deepEqual(answers_in_hash(hash), { answers, refused }, `hash ${JSON.stringify(hash)}`);
+  }
+});
+
+const INPUT_CASES = [
+  // [what the run read, the link the page offers for it]
+  ['1\n-3\n2\n', '#a=1&b=-3&c=2'],
+  ['1 -3 2\n', '#a=1&b=-3&c=2'],
+  ['  1\t-3   2 7\n', '#a=1&b=-3&c=2'],
+  ['+1.5\n', '#a=%2B1.5'],
+  ['1,5\n', '#a=1,5'],
+  ['1\n2\n', '#a=1&b=2'],
+  ['', null],
+  ['\n\n', null],
+  ['1\nabc\n', null],
+  ['1\n<b>\n2\n', null],
+  ['9'.repeat(49) + '\n', null],
+];
+
+test('the link of a run types the same answers again', async () => {
+  const { answers_in_hash, answers_in_input, hash_for } = await import('../../web/teacher_link.js');
+  for (const [input, hash] of INPUT_CASES) {
+    const made = hash_for(answers_in_input(input));
+    assert.equal(made, hash, `input ${JSON.stringify(input)}`);
+    if (made !== null) {
+      // Read back as the page reads a link: the run's words, in order.
+      assert.deepEqual(answers_in_hash(made).answers, answers_in_input(input),
+        `input ${JSON.stringify(input)}, link ${made}`);
+    }
+  }
+});
+
+const COMMA_CASES = [
+  // [an answer, whether it holds a comma meant as a decimal point]
+  ['1,5', true],
+  ['-0,25', true],
+  ['1 2,5 3', true],
+  ['1\n2\n3,75\n', true],
+  ['1,5e3', true],
+  ['1.5', false],
+  ['1, 2, 3', false],
+  ['1 ,5', false],
+  [',5', false],
+  ['5,', false],
+  ['a,b', false],
+  ['', false],
+];
+
+test('the comma hint comes for a digit, a comma and a digit', async () => {
+  const { holds_decimal_comma, COMMA_HINT } = await import('../../web/comma_hint.js');
+  for (const [text, meant] of COMMA_CASES) {
+    assert.equal(holds_decimal_comma(text), meant, `answer ${JSON.stringify(text)}`);
+  }
+  assert.match(COMMA_HINT, /kropką.*1\.5.*1,5/);
+});

@@ -1,0 +1,11 @@
+// The comma a Polish pupil writes for a decimal point: the program reads
+// "1,5" as 1, and the rest of the line does not give b and c (the number
+// ends at the comma, and a comma starts none). The page says so beside the
+// terminal, never in it: what the program prints and reads stays its own.
+
+export const COMMA_HINT = 'Ułamki dziesiętne wpisuj z kropką, np. 1.5 zamiast 1,5: program czyta liczbę tylko do przecinka.';
+
+// Whether the text holds a comma where a decimal point was meant: a digit,
+// a comma and a digit, as in "1,5" or "-0,25". A comma between spaced
+// answers ("1, 2, 3") is a separator, not a point: no hint for it.
+export const holds_decimal_comma = (text) => /[0-9],[0-9]/.test(text);
