@@ -39,8 +39,10 @@ packages+=(binaryen nodejs npm chromium chromium-driver python3-selenium firefox
 # WebKit, the engine of Safari: WebKitGTK's MiniBrowser, its WebDriver, and
 # a display without a screen for it.
 packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb xauth)
-# The workflows' scripts are checked with shellcheck.
-packages+=(shellcheck)
+# The workflows' scripts are checked with shellcheck, and curl fetches the
+# pinned fast_float headers where a system has none (its test fetches from a
+# folder of this machine's own).
+packages+=(shellcheck curl)
 
 # Taken where this system's packages have them, and left to another way
 # where not: Ubuntu 22.04 has no libfast-float-dev, and its job fetches the
@@ -48,7 +50,7 @@ packages+=(shellcheck)
 where_offered=()
 if [ "${1:-}" = native ]; then
   packages=(cmake g++ googletest libgtest-dev libmpfr-dev time zip lintian mandoc groff man-db
-    locales unzip git)
+    locales unzip git curl)
   where_offered=(libfast-float-dev)
 fi
 
