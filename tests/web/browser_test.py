@@ -38,6 +38,14 @@ from selenium.webdriver.common.keys import Keys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
 from browsers import offline_chromium  # noqa: E402  (shared with the benchmark)
 
+import dialogue  # noqa: E402
+
+# The program's texts this test looks for itself, as the terminal's rows
+# show them (the screens it holds the page against are the native program's).
+FIRST_LINE = dialogue.screen_line("banner")
+FIRST_PROMPT = dialogue.screen_line("prompt_a")
+PAUSE_PROMPT = dialogue.screen_line("pause_prompt")
+
 # ---- The cases -----------------------------------------------------------------
 
 # Each step is (kind, text): "type" types the text key by key ("\n" is
@@ -574,8 +582,9 @@ def check_own_keys(browser, first_screen, failures):
     browser.press("ctrl-c")
     time.sleep(SETTLE_SECONDS)
     copied = browser.evaluate("window.copied")
-    check(len(copied) == 1 and copied[0] and "Funkcja kwadratowa:".startswith(copied[0]),
-          f"Ctrl-C on a selection of the first line copied {copied!r}", failures)
+    check(len(copied) == 1 and copied[0] and FIRST_LINE.startswith(copied[0]),
+          f"Ctrl-C on a selection of the first line copied {copied!r}, not a part of "
+          f"{FIRST_LINE!r} ({dialogue.SHOWN_FILE})", failures)
     check(state(browser) == "running", "Ctrl-C with a selection ended the run", failures)
     browser.click("#terminal")  # no selection now
     browser.press("ctrl-c")
@@ -639,12 +648,14 @@ def check_layouts(browser, page, program, failures):
         check(not broken, f"{size}: lines that the Linux terminal does not show: {broken}", failures)
         prompt_in_view = browser.evaluate("""(() => {
             const rows = [...document.querySelectorAll('#terminal .xterm-rows > div')];
-            const row = rows.find((r) => r.textContent.includes('Nacisnij dowolny klawisz'));
+            const row = rows.find((r) => r.textContent.replace(/\\u00a0/g, ' ')
+                                          .includes(""" + json.dumps(PAUSE_PROMPT) + """));
             if (!row) return false;
             const box = row.getBoundingClientRect();
             return box.top >= 0 && box.bottom <= window.innerHeight && box.right <= window.innerWidth;
           })()""")
-        check(prompt_in_view, f"{size}: the pause's prompt is not in view", failures)
+        check(prompt_in_view, f"{size}: the pause's prompt {PAUSE_PROMPT!r} "
+              f"({dialogue.SHOWN_FILE}) is not in view", failures)
         hint = browser.evaluate(
             "getComputedStyle(document.querySelector('.touch-hint')).display !== 'none'")
         if browser.can_emulate_touch or not touch:
@@ -704,21 +715,23 @@ def check_faulty_pages(browser, page, failures):
     case = "a module that traps"
     browser.open("file://" + os.path.join(pages, "trap.html"))
     wait_for_state(browser, "running", case)
-    screen_becomes(browser, ["Podaj wspolczynnik a:"])
+    screen_becomes(browser, [FIRST_PROMPT])
     browser.type("12\n")
     wait_for_state(browser, "ended", case)
     # Its answer was read a byte at a time, each read in the line's mode.
-    shown = screen_becomes(browser, ["Podaj wspolczynnik a: 12"])
-    check(shown == ["Podaj wspolczynnik a: 12"], f"{case}: the answer shows as\n{show(shown)}",
-          failures)
+    answered = [dialogue.text("prompt_a") + "12"]
+    shown = screen_becomes(browser, answered)
+    check(shown == answered, f"{case}: the answer shows as\n{show(shown)}\n  not as the prompt "
+          f"of {dialogue.SHOWN_FILE} answered\n{show(answered)}", failures)
     text = status_text(browser)
     check("błędu" in text and "od nowa" in text, f"{case}: the page says {text!r}", failures)
     check(not browser.evaluate("document.getElementById('again').hidden"),
           f"{case}: no button for a new run", failures)
     browser.type("\n")
     wait_for_state(browser, "running", case)
-    shown = screen_becomes(browser, ["Podaj wspolczynnik a:"])
-    check(shown == ["Podaj wspolczynnik a:"], f"{case}: the new run shows\n{show(shown)}", failures)
+    shown = screen_becomes(browser, [FIRST_PROMPT])
+    check(shown == [FIRST_PROMPT], f"{case}: the new run shows\n{show(shown)}\n  not the prompt "
+          f"of {dialogue.SHOWN_FILE}\n{show([FIRST_PROMPT])}", failures)
 
 
 # A teacher's link: the hash the page is opened with; the answers it types,
@@ -834,18 +847,34 @@ def served_link(browser, page, program, failures):
 CHECKS = ("own keys", "layouts", "axe-core", "faulty pages", "teacher's link")
 
 
+def run_in_page(browser, page, checks, checks_called, passed):
+    """Opens `page` in `browser`, waits for its run to start and calls
+    checks(failures); the browser quits whatever happens. Exits with 1 when
+    a check failed, saying how many of the `checks_called`; else says
+    `passed`."""
+    failures = []
+    try:
+        browser.open("file://" + os.path.abspath(page))
+        wait_for_state(browser, "running", "the page's load")
+        checks(failures)
+    finally:
+        browser.quit()
+    if failures:
+        print(f"{browser.name}: {len(failures)} of the {checks_called} failed")
+        sys.exit(1)
+    print(f"{browser.name}: {passed}")
+
+
 def main():
     browser_name, page, program = sys.argv[1], sys.argv[2], sys.argv[3]
-    failures = []
     browser = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[browser_name]()
     named = sys.argv[4:]
     cases = [case for case in named if case in CASES] if named else [
         case for case, steps in CASES.items()
         if browser.can_paste or all(kind not in ("paste", "pause") for kind, _ in steps)]
     checks = [check for check in CHECKS if not named or check in named]
-    try:
-        browser.open("file://" + os.path.abspath(page))
-        wait_for_state(browser, "running", "the page's load")
+
+    def page_checks(failures):
         settle_page(browser, "the page's load")
         focused = browser.evaluate(
             "document.getElementById('terminal').contains(document.activeElement)")
@@ -892,12 +921,9 @@ def main():
         if "teacher's link" in checks:
             print("a teacher's link")
             check_teacher_link(browser, page, program, failures)
-    finally:
-        browser.quit()
-    if failures:
-        print(f"{browser.name}: {len(failures)} of the checks failed")
-        sys.exit(1)
-    print(f"{browser.name}: {len(cases)} cases, each the same on the page as on a Linux terminal")
+
+    run_in_page(browser, page, page_checks, "checks",
+                f"{len(cases)} cases, each the same on the page as on a Linux terminal")
 
 
 if __name__ == "__main__":

@@ -18,7 +18,9 @@ import sys
 import time
 
 import browser_test
-from browser_test import Chromium, Firefox, check, page_screen, wait_for_state
+import dialogue
+from browser_test import Chromium, Firefox, check, page_screen, run_in_page, wait_for_state
+from dialogue import report_line
 
 # typed line -> (what the graph must be: "drawn" or "not drawn", the
 # sentences under it, in order, each as fragments it must hold).
@@ -31,28 +33,36 @@ CASES = {
     "no zeros, a negative a, exponents typed": ("-1 .1e1 -25E-1", "drawn", []),
     "no zeros, though the curve touches the axis": (
         "1 0.6 0.09", "drawn", [("dotyka osi x w wierzchołku, x = -0.3", "zaokrąglenia")]),
-    "a = 0": ("0 2 1", "drawn", [("funkcja jest liniowa", "x1: -inf i x2: -nan")]),
+    "a = 0": ("0 2 1", "drawn", [
+        ("funkcja jest liniowa", f"{report_line('x1', '-inf')} i {report_line('x2', '-nan')}")]),
     "zeros a million apart": ("1 -1e6 1", "drawn", [
-        ("W tej skali zlewają się w jeden punkt x1: 1.00001e-06 i (0; 1)",)]),
+        (f"W tej skali zlewają się w jeden punkt {report_line('x1', '1.00001e-06')} i (0; 1)",)]),
     "two zeros that print the same": ("1 0.2 0.01", "drawn", [
-        ("zlewają się w jeden punkt x1: -0.1, x2: -0.1 i W(-0.1; -1.73472e-18)",)]),
-    "a tiny a": ("1e-300 1 1", "drawn", [("x2: 0 z wyników nie jest miejscem zerowym",
-                                         "wynosi 1,"),
-                                        ("zlewają się w jeden punkt x2: 0 i (0; 1)",)]),
+        (f"zlewają się w jeden punkt {report_line('x1', '-0.1')}, {report_line('x2', '-0.1')} "
+         "i W(-0.1; -1.73472e-18)",)]),
+    "a tiny a": ("1e-300 1 1", "drawn", [
+        (f"{report_line('x2', '0')} z wyników nie jest miejscem zerowym", "wynosi 1,"),
+        (f"zlewają się w jeden punkt {report_line('x2', '0')} i (0; 1)",)]),
     "a huge c, no zeros": ("1 0 1e300", "drawn", []),
     "huge coefficients": ("1e154 1.5e154 5e153", "drawn", []),
     "huge coefficients, infinite zeros": (
         "1e200 3e200 1e200", "not drawn",
         [("Wykresu nie narysowano",
-          "Delta: inf, Pierwiastek z delty: inf, x1: -inf, x2: inf")]),
+          ", ".join(report_line(name, value) for name, value in
+                    [("delta", "inf"), ("sqrtDelta", "inf"), ("x1", "-inf"), ("x2", "inf")]))]),
     "tiny coefficients": ("1e-200 1e-200 1e-200", "drawn",
-                          [("x0: -0.5 z wyników nie jest miejscem zerowym", "7.5e-201"),
+                          [(f"{report_line('x0', '-0.5')} z wyników nie jest miejscem zerowym",
+                            "7.5e-201"),
                            ("-0 w wynikach to zero", "ta sama liczba co 0")]),
-    "a failed read": ("abc", "drawn", [("funkcja jest stała i równa 0", "x0: -nan")]),
-    "a comma": ("1,5", "drawn", [("x0: -0 to po prostu 0", "przy b = 0")]),
+    "a failed read": ("abc", "drawn", [("funkcja jest stała i równa 0",
+                                         report_line("x0", "-nan"))]),
+    "a comma": ("1,5", "drawn", [(f"{report_line('x0', '-0')} to po prostu 0", "przy b = 0")]),
 }
 
-NO_ZEROS = "Delta mniejsza niz 0, brak miejsc zerowych"
+# The program's texts this test looks for on the page's terminal.
+NO_ZEROS = dialogue.screen_line("no_zeros")
+PAUSE_PROMPT = dialogue.screen_line("pause_prompt")
+REPORT_LINES = dialogue.report_lines()
 
 # The graph's state at the moment the page first says a run is running,
 # recorded by the page itself (window.graphWhenRunning): a driver polling
@@ -105,16 +115,26 @@ GRAPH = """(() => {
 
 
 def report_lines(screen):
-    """The report's values by their labels ("a", ..., "x2"), from the
-    terminal's lines; None after the "no zeros" message."""
+    """The report's values and its lines, by the values' names in the
+    report of the dialogue's file ("a", "delta", "x2"), from the terminal's
+    lines; None after the "no zeros" message."""
     if NO_ZEROS in screen:
         return None
-    values = {}
+    values, lines = {}, {}
     for line in screen:
-        match = re.fullmatch(r"(a|b|c|Delta|Pierwiastek z delty|x0|x1|x2): (\S+)", line)
-        if match:
-            values[match.group(1)] = match.group(2)
-    return values
+        for expression, name in REPORT_LINES:
+            match = re.fullmatch(expression, line)
+            if match:
+                values[name], lines[name] = match.group(1), line
+    return values, lines
+
+
+def run_start(typed):
+    """The terminal's first lines when `typed` answers the first prompt:
+    the banner, that prompt and its echo, the other two prompts."""
+    shown = (dialogue.text("banner") + dialogue.text("prompt_a") + typed + "\n"
+             + dialogue.text("prompt_b") + dialogue.text("prompt_c"))
+    return [line.rstrip() for line in shown.split("\n")]
 
 
 def typed_coefficients(typed):
@@ -153,10 +173,16 @@ def check_case(browser, case, failures):
         graph = browser.evaluate(GRAPH)
     # The terminal shows the report's last line by the pause's prompt.
     screen = page_screen(browser)
-    while not any(line.startswith("Nacisnij") for line in screen) and time.monotonic() < deadline:
+    while PAUSE_PROMPT not in screen and time.monotonic() < deadline:
         time.sleep(0.05)
         screen = page_screen(browser)
     said = f"{case} ({typed!r})"
+    check(PAUSE_PROMPT in screen, f"{said}: the terminal never shows the pause's prompt "
+          f"{PAUSE_PROMPT!r} of {dialogue.SHOWN_FILE}; it shows {screen!r}", failures)
+    start = run_start(typed)
+    check(screen[:len(start)] == start, f"{said}: the run does not start with the banner and "
+          f"the prompts of {dialogue.SHOWN_FILE}, {start!r}, but {screen[:len(start)]!r}",
+          failures)
     check(graph["state"] == wanted_state,
           f"{said}: the graph is {graph['state']!r}, not {wanted_state!r}", failures)
     check(graph["role"] == "img" and graph["title"] and graph["desc"],
@@ -173,16 +199,23 @@ def check_case(browser, case, failures):
           f"{said}: the sentences under the graph are {notes!r}, wanted ones holding "
           f"{wanted_notes!r}", failures)
 
-    report = report_lines(screen)
-    if report is None:
+    found = report_lines(screen)
+    if found is None:
         a, b, c = typed_coefficients(typed)
         texts = {"a": f"{a:.6g}", "b": f"{b:.6g}", "c": f"{c:.6g}"}
         check(NO_ZEROS in desc, f"{said}: the desc does not quote the message: {desc!r}", failures)
-        given = []
+        report, given = {}, []
     else:
+        report, shown_lines = found
+        wanted_names = [name for _, name in REPORT_LINES]
+        check(sorted(report) == sorted(wanted_names),
+              f"{said}: the terminal shows neither the message {NO_ZEROS!r} nor the report "
+              f"of {dialogue.SHOWN_FILE}, only its values {sorted(report)}: {screen!r}", failures)
+        if any(name not in report for name in ("a", "b", "c", "delta", "x0", "x1", "x2")):
+            return
         texts = {name: report[name] for name in "abc"}
         a, b, c = (float(report[name]) for name in "abc")
-        delta = float(report["Delta"])
+        delta = float(report["delta"])
         given = ["x0"] if delta == 0 else ["x1", "x2"] if delta > 0 else []
     for name, text in texts.items():
         check(f"{name} = {text}," in title + "," and f"{name} = {text}" in desc,
@@ -194,7 +227,7 @@ def check_case(browser, case, failures):
     check(zeros == finite_given,
           f"{said}: the graph marks the zeros {zeros}, the report gives {given}", failures)
     for name in given:
-        line = f"{name}: {report[name]}"
+        line = shown_lines[name]
         check(line in desc, f"{said}: the desc lacks the report's {line!r}: {desc!r}", failures)
         if name in points:
             check(points[name]["label"] == line,
@@ -260,11 +293,9 @@ def check_case(browser, case, failures):
 def main():
     browser_name, page = sys.argv[1], sys.argv[2]
     cases = sys.argv[3:] or list(CASES)
-    failures = []
     browser = {"chromium": Chromium, "firefox": Firefox}[browser_name]()
-    try:
-        browser.open("file://" + page)
-        wait_for_state(browser, "running", "the page's load")
+
+    def graph_checks(failures):
         state = browser.evaluate("document.getElementById('graph').dataset.state")
         check(state == "empty", f"the graph is {state!r} before any report", failures)
         for number, case in enumerate(cases):
@@ -285,12 +316,9 @@ def main():
             print(f"case: {case}")
             browser.type(CASES[case][0] + "\n")
             check_case(browser, case, failures)
-    finally:
-        browser.quit()
-    if failures:
-        print(f"{browser.name}: {len(failures)} of the graph's checks failed")
-        sys.exit(1)
-    print(f"{browser.name}: {len(cases)} graphs, each as the report beside it says")
+
+    run_in_page(browser, page, graph_checks, "graph's checks",
+                f"{len(cases)} graphs, each as the report beside it says")
 
 
 if __name__ == "__main__":
