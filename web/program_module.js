@@ -44,7 +44,8 @@ function module_bytes() {
   const text = document.getElementById('module').textContent;
   if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
   const binary = atob(text);
+  // A plain loop is the quickest copy.
   const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);  // a plain loop is the quickest copy
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
   return bytes;
 }
