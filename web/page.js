@@ -1,4 +1,4 @@
-// The page: the program's module compiled, the terminal opened, the graph
+// The page: the terminal opened, the graph
 // following the runs with the program's own reader and number format, the
 // notes beside the terminal following them too, and the first run started,
 // typing the answers of a teacher's link if the page was opened with one.
@@ -18,7 +18,6 @@ import { answers_in_hash } from './teacher_link.js';
 if (!browser_can_run()) {
   show_status(TOO_OLD, 'failed');
 } else {
-  compile_module();  // the browser compiles while the terminal is being made
   let terminal = null;
   try {
     terminal = open_page_terminal(document.getElementById('terminal'), is_running);

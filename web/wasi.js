@@ -27,6 +27,18 @@ class Exit {
   constructor(status) { this.status = status; }
 }
 
+// A new instance of `module`, made at once where the browser allows it on
+// its main thread (the run starts in the same turn: see program_module.js),
+// else in the background.
+function instantiate(module, imports) {
+  try {
+    return new WebAssembly.Instance(module, imports);
+  } catch (error) {
+    if (!(error instanceof RangeError)) throw error;
+    return WebAssembly.instantiate(module, imports);
+  }
+}
+
 // Instantiates `module` (a WebAssembly.Module) for one run against `tty`.
 // Resolves to an object whose start() runs the program to its end and
 // resolves to its exit status (a trap rejects it), and whose `exports` are
@@ -132,8 +144,7 @@ export async function prepare_run(module, tty) {
     },
   };
 
-  const instance = await WebAssembly.instantiate(module,
-    { wasi_snapshot_preview1: wasi, kwadratowa });
+  const instance = await instantiate(module, { wasi_snapshot_preview1: wasi, kwadratowa });
   exports = instance.exports;
 
   async function start() {

@@ -263,13 +263,17 @@ class Chromium:
     def open(self, url):
         self.driver.get(url)
 
-    def open_without_webassembly(self, url):
-        """Opens the page in a browser that has no WebAssembly at all."""
+    def open_with(self, url, script):
+        """Opens the page with `script` run before the page's own."""
         hook = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                           {"source": "delete globalThis.WebAssembly;"})
+                                           {"source": script})
         self.driver.get(url)
         self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
                                     {"identifier": hook["identifier"]})
+
+    def open_without_webassembly(self, url):
+        """Opens the page in a browser that has no WebAssembly at all."""
+        self.open_with(url, "delete globalThis.WebAssembly;")
 
     def evaluate(self, expression):
         return self.driver.execute_script("return " + expression)
@@ -496,8 +500,8 @@ def screen_becomes(browser, expected):
     return shown
 
 
-def run_case(browser, program, case, failures):
-    steps = CASES[case]
+def run_case(browser, program, case, failures, steps=None):
+    steps = steps or CASES[case]
     # The Linux terminal's screen after each step is what the page must come
     # to show before the next key: no key is typed ahead of the program
     # unless the case types it so.
@@ -689,7 +693,23 @@ def check_layouts(browser, page, program, failures):
     browser.set_size(1000, 1000)
 
 
-def check_faulty_pages(browser, page, failures):
+# An older browser: no base64 decoder of its own, and no module this size
+# compiled or instantiated on its main thread, as Chromium's rule was for all
+# but the smallest (its constructors throw a RangeError; here they count
+# their refusals).
+AN_OLDER_BROWSER = """
+delete Uint8Array.fromBase64;
+window.mainThreadRefusals = {Module: 0, Instance: 0};
+for (const name of ['Module', 'Instance']) {
+  WebAssembly[name] = function () {
+    window.mainThreadRefusals[name] += 1;
+    throw new RangeError('WebAssembly.' + name + ' is disallowed on the main thread');
+  };
+}
+"""
+
+
+def check_faulty_pages(browser, page, program, failures):
     """Pages built with a fault, and the page in a browser without
     WebAssembly (Chromium's hook only): the page says so, and survives
     where it can."""
@@ -711,6 +731,15 @@ def check_faulty_pages(browser, page, failures):
         text = status_text(browser)
         check("jest za stara" in text and "2022" in text and "Safari" not in text,
               f"no WebAssembly: the page says {text!r}", failures)
+
+        case = "an older browser"
+        browser.open_with("file://" + os.path.abspath(page), AN_OLDER_BROWSER)
+        run_case(browser, program, case, failures, CASES["example run"])
+        # Both refused, then made in the background: the module once for
+        # all, an instance for the run (and one for the graph).
+        refusals = browser.evaluate("window.mainThreadRefusals")
+        check(refusals["Module"] == 1 and refusals["Instance"] >= 1,
+              f"{case}: the refusals were {refusals}", failures)
 
     case = "a module that traps"
     browser.open("file://" + os.path.join(pages, "trap.html"))
@@ -917,7 +946,7 @@ def main():
             check_accessibility(browser, page, failures)
         if "faulty pages" in checks:
             print("pages built with a fault")
-            check_faulty_pages(browser, page, failures)
+            check_faulty_pages(browser, page, program, failures)
         if "teacher's link" in checks:
             print("a teacher's link")
             check_teacher_link(browser, page, program, failures)
