@@ -5,12 +5,14 @@
 import { open_terminal } from '../web/terminal.js';
 
 const terminal = open_terminal(document.getElementById('terminal'));
-terminal.write('Funkcja kwadratowa:\ny = a * x ^ 2 + b * x + c\n\n' +
-  'Wartosci wspolczynnikow w formacie (-)x.x\n\nPodaj wspolczynnik a: ');
+terminal.write(
+  'Funkcja kwadratowa:\ny = a * x ^ 2 + b * x + c\n\n' +
+    'Wartosci wspolczynnikow w formacie (-)x.x\n\nPodaj wspolczynnik a: ',
+);
 terminal.focus();
 terminal.onData((data) => {
   if (data.length > 1) {
-    terminal.write(data.replace(/\r/g, '\n'));  // a paste: one write, as the page echoes it
+    terminal.write(data.replace(/\r/g, '\n')); // a paste: one write, as the page echoes it
     return;
   }
   for (const key of data) {
@@ -18,9 +20,11 @@ terminal.onData((data) => {
       terminal.write(key);
       continue;
     }
-    terminal.write('\r\nPodaj wspolczynnik b: Podaj wspolczynnik c: \n' +
-      'Wartosci wspolczynnikow:\na: 1\nb: -3\nc: 2\n\nDelta: 1\n' +
-      'Pierwiastek z delty: 1\n\nMiejsca zerowe:\nx0: 0\nx1: 1\nx2: 2\n' +
-      'Nacisnij dowolny klawisz, aby kontynuowac . . . ');
+    terminal.write(
+      '\r\nPodaj wspolczynnik b: Podaj wspolczynnik c: \n' +
+        'Wartosci wspolczynnikow:\na: 1\nb: -3\nc: 2\n\nDelta: 1\n' +
+        'Pierwiastek z delty: 1\n\nMiejsca zerowe:\nx0: 0\nx1: 1\nx2: 2\n' +
+        'Nacisnij dowolny klawisz, aby kontynuowac . . . ',
+    );
   }
 });

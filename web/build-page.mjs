@@ -50,8 +50,9 @@ const scripts = [bundled.outputFiles[0].text];
 for (const script of scripts) {
   if (/<\/script/i.test(script)) throw new Error('a script holds "</script": it cannot be inlined');
 }
-const hashes = scripts.map((script) =>
-  `'sha256-${createHash('sha256').update(script, 'utf8').digest('base64')}'`);
+const hashes = scripts.map(
+  (script) => `'sha256-${createHash('sha256').update(script, 'utf8').digest('base64')}'`,
+);
 const csp = [
   "default-src 'none'",
   `script-src ${hashes.join(' ')}${noWasmEval ? '' : " 'wasm-unsafe-eval'"}`,
@@ -61,21 +62,33 @@ const csp = [
   "form-action 'none'",
 ].join('; ');
 
-const escape = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+const escape_html = (text) =>
+  text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 const licences = [
   ['kwadratowa (MIT)', join(here, '../LICENSE')],
   ['xterm.js, @xterm/xterm (MIT)', join(xterm, 'LICENSE')],
   ['@xterm/addon-fit (MIT)', join(fit, 'LICENSE')],
-  ['wasi-libc, biblioteka C w module (zawiera musl; licencje według Debiana)',
-    '/usr/share/doc/wasi-libc/copyright'],
-  ['libc++ i libc++abi z LLVM 14, biblioteka C++ w module (Apache-2.0 z wyjątkiem LLVM; według Debiana)',
-    '/usr/share/doc/libc++-14-dev-wasm32/copyright'],
-].map(([name, path]) => `<h2>${escape(name)}</h2>\n<pre class="licence" tabindex="0" aria-label="${escape(name)}">${escape(read(path))}</pre>`);
+  [
+    'wasi-libc, biblioteka C w module (zawiera musl; licencje według Debiana)',
+    '/usr/share/doc/wasi-libc/copyright',
+  ],
+  [
+    'libc++ i libc++abi z LLVM 14, biblioteka C++ w module (Apache-2.0 z wyjątkiem LLVM; według Debiana)',
+    '/usr/share/doc/libc++-14-dev-wasm32/copyright',
+  ],
+].map(
+  ([name, path]) =>
+    `<h2>${escape_html(name)}</h2>\n<pre class="licence" tabindex="0" aria-label="${escape_html(name)}">${escape_html(read(path))}</pre>`,
+);
 
-const base64 = terminalAlone ? '' : readFileSync(modulePath).toString('base64').replace(/.{1,76}/g, '$&\n');
+const base64 = terminalAlone
+  ? ''
+  : readFileSync(modulePath)
+      .toString('base64')
+      .replace(/.{1,76}/g, '$&\n');
 const fill = {
   CSP: csp,
-  VERSION: escape(version),
+  VERSION: escape_html(version),
   XTERM_CSS: read(join(xterm, 'css/xterm.css')),
   LICENCES: licences.join('\n'),
   MODULE: base64.trimEnd(),

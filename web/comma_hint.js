@@ -3,7 +3,8 @@
 // ends at the comma, and a comma starts none). The page says so beside the
 // terminal, never in it: what the program prints and reads stays its own.
 
-export const COMMA_HINT = 'Ułamki dziesiętne wpisuj z kropką, np. 1.5 zamiast 1,5: program czyta liczbę tylko do przecinka.';
+export const COMMA_HINT =
+  'Ułamki dziesiętne wpisuj z kropką, np. 1.5 zamiast 1,5: program czyta liczbę tylko do przecinka.';
 
 // Whether the text holds a comma where a decimal point was meant: a digit,
 // a comma and a digit, as in "1,5" or "-0,25". A comma between spaced

@@ -21,7 +21,7 @@ const WIDTH = 480;
 const HEIGHT = 360;
 const PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };
 const SAMPLES = 240;
-const MARGIN = 0.15;  // of the span, around what must be seen
+const MARGIN = 0.15; // of the span, around what must be seen
 
 // ---- What the run printed ------------------------------------------------------
 
@@ -53,7 +53,11 @@ function outcome(output, input, numbers) {
   const [a, b, c] = read;
   const printed = { a: numbers.format(a), b: numbers.format(b), c: numbers.format(c) };
   if (lines.length === 0) {
-    const message = output.split('\n').slice(0, -1).filter((line) => line !== '').pop();
+    const message = output
+      .split('\n')
+      .slice(0, -1)
+      .filter((line) => line !== '')
+      .pop();
     return { report: false, quadratic: { a, b, c }, printed, message };
   }
   const [, , , delta, root, ...zeroLines] = lines;
@@ -72,7 +76,8 @@ function reported_zeros(result) {
 // f(x) by Horner's rule, which keeps a*x*x from overflowing before b*x
 // takes it back; and the size of its terms, against which f(x) is small.
 const value_at = (quadratic, x) => (quadratic.a * x + quadratic.b) * x + quadratic.c;
-const terms_at = (quadratic, x) => 2 * Math.abs(quadratic.a * x) * Math.abs(x) + Math.abs(quadratic.b * x);
+const terms_at = (quadratic, x) =>
+  2 * Math.abs(quadratic.a * x) * Math.abs(x) + Math.abs(quadratic.b * x);
 
 // What the page says besides the report, as sentences; `format` writes a
 // number as the program does.
@@ -81,27 +86,41 @@ function notes_for(quadratic, result, zeros, format) {
   const printed = result.printed;
   const zeroLines = zeros.map((zero) => `${zero.name}: ${zero.text}`).join(' i ');
   if (quadratic.a === 0 && quadratic.b === 0) {
-    notes.push(quadratic.c === 0
-      ? `Dla a = 0 i b = 0 funkcja jest stała i równa 0, więc jej wykresem jest oś x i każda liczba jest miejscem zerowym, a ${zeroLines} w wynikach to wynik dzielenia zera przez zero.`
-      : `Dla a = 0 i b = 0 funkcja jest stała (y = ${printed.c}) i nie ma miejsc zerowych, a ${zeroLines} w wynikach to wynik dzielenia zera przez zero.`);
+    notes.push(
+      quadratic.c === 0
+        ? `Dla a = 0 i b = 0 funkcja jest stała i równa 0, więc jej wykresem jest oś x i każda liczba jest miejscem zerowym, a ${zeroLines} w wynikach to wynik dzielenia zera przez zero.`
+        : `Dla a = 0 i b = 0 funkcja jest stała (y = ${printed.c}) i nie ma miejsc zerowych, a ${zeroLines} w wynikach to wynik dzielenia zera przez zero.`,
+    );
   } else if (quadratic.a === 0) {
-    notes.push(`Dla a = 0 funkcja jest liniowa, więc jej wykresem jest prosta, nie parabola, a ${zeroLines} w wynikach to wynik dzielenia przez 2a = 0, nie miejsca zerowe.`);
+    notes.push(
+      `Dla a = 0 funkcja jest liniowa, więc jej wykresem jest prosta, nie parabola, a ${zeroLines} w wynikach to wynik dzielenia przez 2a = 0, nie miejsca zerowe.`,
+    );
   }
   const vertex = quadratic.a !== 0 ? vertex_of(quadratic) : null;
-  if (!result.report && vertex !== null &&
-      Math.abs(vertex.y) <= 1e-12 * Math.max(Math.abs(quadratic.c), Math.abs(quadratic.c - vertex.y))) {
-    notes.push(`Parabola dotyka osi x w wierzchołku, x = ${format(vertex.x)}, choć program podał, że miejsc zerowych nie ma: delta wyszła odrobinę mniejsza od zera przez zaokrąglenia w obliczeniach programu.`);
+  if (
+    !result.report &&
+    vertex !== null &&
+    Math.abs(vertex.y) <= 1e-12 * Math.max(Math.abs(quadratic.c), Math.abs(quadratic.c - vertex.y))
+  ) {
+    notes.push(
+      `Parabola dotyka osi x w wierzchołku, x = ${format(vertex.x)}, choć program podał, że miejsc zerowych nie ma: delta wyszła odrobinę mniejsza od zera przez zaokrąglenia w obliczeniach programu.`,
+    );
   }
   if (quadratic.a !== 0) {
     for (const zero of zeros.filter((z) => Number.isFinite(z.x))) {
       const valueThere = value_at(quadratic, zero.x);
       if (Math.abs(valueThere) > 1e-4 * terms_at(quadratic, zero.x)) {
-        notes.push(`${zero.name}: ${zero.text} z wyników nie jest miejscem zerowym tej funkcji: jej wartość w tym punkcie wynosi ${format(valueThere)}, a różnica to skutek zaokrągleń w obliczeniach programu.`);
+        notes.push(
+          `${zero.name}: ${zero.text} z wyników nie jest miejscem zerowym tej funkcji: jej wartość w tym punkcie wynosi ${format(valueThere)}, a różnica to skutek zaokrągleń w obliczeniach programu.`,
+        );
       }
     }
   }
-  const reported = result.report ? [result.delta, result.root, ...result.zeroLines].map((line) => line.text) : [];
-  if ([...Object.values(printed), ...reported].includes('-0')) notes.push(negative_zero_note(printed, result));
+  const reported = result.report
+    ? [result.delta, result.root, ...result.zeroLines].map((line) => line.text)
+    : [];
+  if ([...Object.values(printed), ...reported].includes('-0'))
+    notes.push(negative_zero_note(printed, result));
   return notes;
 }
 
@@ -117,7 +136,7 @@ function negative_zero_note(printed, result) {
 // x = -b / (2a) and y = c - b^2 / (4a), in an order that does not
 // overflow or underflow on the way where the result itself fits.
 function vertex_of(quadratic) {
-  const x = -(quadratic.b / quadratic.a) / 2 + 0;  // + 0: the vertex of y = x^2 is at 0, not -0
+  const x = -(quadratic.b / quadratic.a) / 2 + 0; // + 0: the vertex of y = x^2 is at 0, not -0
   return { x, y: quadratic.c + (quadratic.b / 2) * x };
 }
 
@@ -126,7 +145,13 @@ function vertex_of(quadratic) {
 function view_for(quadratic, points) {
   // With the y intercept's mirror image across the vertex, x = -b/a, the
   // parabola shows both of its arms.
-  const xs = points.map((p) => p.x).concat(quadratic.a !== 0 && Number.isFinite(quadratic.b / quadratic.a) ? [-quadratic.b / quadratic.a] : []);
+  const xs = points
+    .map((p) => p.x)
+    .concat(
+      quadratic.a !== 0 && Number.isFinite(quadratic.b / quadratic.a)
+        ? [-quadratic.b / quadratic.a]
+        : [],
+    );
   let low = Math.min(...xs);
   let high = Math.max(...xs);
   let half = (high - low) / 2;
@@ -150,7 +175,14 @@ function view_for(quadratic, points) {
   const view = { low, high, bottom, top };
   view.px = (x) => PLOT.left + ((x - low) / (high - low)) * (PLOT.right - PLOT.left);
   view.py = (y) => PLOT.bottom - ((y - bottom) / (top - bottom)) * (PLOT.bottom - PLOT.top);
-  const corners = [view.px(low), view.px(high), view.py(bottom), view.py(top), high - low, top - bottom];
+  const corners = [
+    view.px(low),
+    view.px(high),
+    view.py(bottom),
+    view.py(top),
+    high - low,
+    top - bottom,
+  ];
   return corners.every(Number.isFinite) && high > low && top > bottom ? view : null;
 }
 
@@ -161,7 +193,7 @@ function ticks(low, high) {
   const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= rough) || 10 * power;
   const list = [];
   for (let k = Math.ceil(low / step); k * step <= high && list.length < 20; ++k) {
-    list.push(k * step || 0);  // no negative zero on the axis
+    list.push(k * step || 0); // no negative zero on the axis
   }
   return list;
 }
@@ -179,8 +211,14 @@ const round = (v) => Math.round(v * 100) / 100;
 
 // Whether a text of `length` characters, its box's left and top given,
 // would cover a point's label.
-const covers = (labels, left, top, length) => labels.some((box) =>
-  left < box.right && box.left < left + 7.2 * length && top < box.top + 16 && box.top < top + 16);
+const covers = (labels, left, top, length) =>
+  labels.some(
+    (box) =>
+      left < box.right &&
+      box.left < left + 7.2 * length &&
+      top < box.top + 16 &&
+      box.top < top + 16,
+  );
 
 // The axes, with no tick label where a point's label is; `format` writes a
 // number as the program does.
@@ -198,10 +236,12 @@ function draw_axes(svg, view, labels, format) {
     tick.append(element('line', { class: 'grid', x1: x, x2: x, y1: PLOT.top, y2: PLOT.bottom }));
     tick.append(element('line', { x1: x, x2: x, y1: round(y0 - 4), y2: round(y0 + 4) }));
     const text = format(value);
-    if (value !== 0 && x < PLOT.right - 16 &&  // clear of the axis's name
-        !covers(labels, x - 3.6 * text.length, xLabelAt - 12, text.length)) {
-      tick.append(element('text', { x, y: round(xLabelAt), 'text-anchor': 'middle' },
-        text));
+    if (
+      value !== 0 &&
+      x < PLOT.right - 16 && // clear of the axis's name
+      !covers(labels, x - 3.6 * text.length, xLabelAt - 12, text.length)
+    ) {
+      tick.append(element('text', { x, y: round(xLabelAt), 'text-anchor': 'middle' }, text));
     }
     axes.append(tick);
   }
@@ -214,14 +254,45 @@ function draw_axes(svg, view, labels, format) {
     const text = format(value);
     const left = yLabelsLeft ? x0 - 7 - 7.2 * text.length : x0 + 7;
     if (value !== 0 && y > PLOT.top + 18 && !covers(labels, left, y - 8, text.length)) {
-      tick.append(element('text', { x: round(yLabelsLeft ? x0 - 7 : x0 + 7), y: round(y + 4),
-        'text-anchor': yLabelsLeft ? 'end' : 'start' }, text));
+      tick.append(
+        element(
+          'text',
+          {
+            x: round(yLabelsLeft ? x0 - 7 : x0 + 7),
+            y: round(y + 4),
+            'text-anchor': yLabelsLeft ? 'end' : 'start',
+          },
+          text,
+        ),
+      );
     }
     axes.append(tick);
   }
-  axes.append(element('line', { class: 'axis axis-x', x1: PLOT.left, x2: PLOT.right, y1: round(y0), y2: round(y0) }));
-  axes.append(element('line', { class: 'axis axis-y', x1: round(x0), x2: round(x0), y1: PLOT.top, y2: PLOT.bottom }));
-  axes.append(element('text', { class: 'axis-name', x: PLOT.right - 4, y: round(y0 - 6), 'text-anchor': 'end' }, 'x'));
+  axes.append(
+    element('line', {
+      class: 'axis axis-x',
+      x1: PLOT.left,
+      x2: PLOT.right,
+      y1: round(y0),
+      y2: round(y0),
+    }),
+  );
+  axes.append(
+    element('line', {
+      class: 'axis axis-y',
+      x1: round(x0),
+      x2: round(x0),
+      y1: PLOT.top,
+      y2: PLOT.bottom,
+    }),
+  );
+  axes.append(
+    element(
+      'text',
+      { class: 'axis-name', x: PLOT.right - 4, y: round(y0 - 6), 'text-anchor': 'end' },
+      'x',
+    ),
+  );
   axes.append(element('text', { class: 'axis-name', x: round(x0 + 6), y: PLOT.top + 12 }, 'y'));
   svg.append(axes);
 }
@@ -259,8 +330,13 @@ function draw_points(svg, labels) {
   for (const { point, x, y, top, anchor } of labels) {
     const group = element('g', { class: `point ${point.kind}`, 'data-name': point.name });
     group.append(element('circle', { cx: round(x), cy: round(y), r: 4.5 }));
-    group.append(element('text', { x: round(anchor === 'start' ? x + 8 : x - 8), y: round(top + 12),
-      'text-anchor': anchor }, point.label));
+    group.append(
+      element(
+        'text',
+        { x: round(anchor === 'start' ? x + 8 : x - 8), y: round(top + 12), 'text-anchor': anchor },
+        point.label,
+      ),
+    );
     svg.append(group);
   }
 }
@@ -284,20 +360,32 @@ function merged_points(view, points) {
 // ---- The graph in the page ---------------------------------------------------
 
 function show(panel, svgChildren, title, description, notes, drawnState) {
-  const svg = element('svg', { viewBox: `0 0 ${WIDTH} ${HEIGHT}`, role: 'img',
-    'aria-labelledby': 'graph-title', 'aria-describedby': 'graph-desc' });
+  const svg = element('svg', {
+    viewBox: `0 0 ${WIDTH} ${HEIGHT}`,
+    role: 'img',
+    'aria-labelledby': 'graph-title',
+    'aria-describedby': 'graph-desc',
+  });
   svg.append(element('title', { id: 'graph-title' }, title));
   svg.append(element('desc', { id: 'graph-desc' }, description));
-  svg.append(element('rect', { class: 'frame', x: PLOT.left, y: PLOT.top,
-    width: PLOT.right - PLOT.left, height: PLOT.bottom - PLOT.top }));
+  svg.append(
+    element('rect', {
+      class: 'frame',
+      x: PLOT.left,
+      y: PLOT.top,
+      width: PLOT.right - PLOT.left,
+      height: PLOT.bottom - PLOT.top,
+    }),
+  );
   for (const draw of svgChildren) draw(svg);
   const caption = document.createElement('figcaption');
-  for (const note of notes) caption.append(Object.assign(document.createElement('p'), { textContent: note }));
+  for (const note of notes)
+    caption.append(Object.assign(document.createElement('p'), { textContent: note }));
   const figure = document.createElement('figure');
   figure.append(svg, caption);
   panel.replaceChildren(figure);
   panel.dataset.state = drawnState;
-  panel.tabIndex = 0;  // where the room is short it scrolls: the keyboard reaches it too
+  panel.tabIndex = 0; // where the room is short it scrolls: the keyboard reaches it too
 }
 
 function draw(panel, result, format) {
@@ -306,21 +394,37 @@ function draw(panel, result, format) {
   const kind = quadratic.a !== 0 ? 'kwadratowej' : quadratic.b !== 0 ? 'liniowej' : 'stałej';
   const title = `Wykres funkcji ${kind} y = a·x² + b·x + c dla a = ${printed.a}, b = ${printed.b}, c = ${printed.c}`;
   const said = result.report
-    ? (zeros.length === 1 ? `Miejsce zerowe według programu: ${zeros[0].name}: ${zeros[0].text}.`
-      : `Miejsca zerowe według programu: ${zeros.map((z) => `${z.name}: ${z.text}`).join(' i ')}.`)
+    ? zeros.length === 1
+      ? `Miejsce zerowe według programu: ${zeros[0].name}: ${zeros[0].text}.`
+      : `Miejsca zerowe według programu: ${zeros.map((z) => `${z.name}: ${z.text}`).join(' i ')}.`
     : `Program wypisał: „${result.message}”; współczynniki są takie, jakie wczytał.`;
   const points = [];
   for (const zero of zeros.filter((z) => Number.isFinite(z.x))) {
-    points.push({ kind: 'zero', name: zero.name, x: zero.x, y: 0, label: `${zero.name}: ${zero.text}` });
+    points.push({
+      kind: 'zero',
+      name: zero.name,
+      x: zero.x,
+      y: 0,
+      label: `${zero.name}: ${zero.text}`,
+    });
   }
   const facts = [said];
   if (quadratic.a !== 0) {
     const vertex = vertex_of(quadratic);
     const label = `W(${format(vertex.x)}; ${format(vertex.y)})`;
     if (Number.isFinite(vertex.x) && Number.isFinite(vertex.y)) {
-      points.push({ kind: 'vertex', name: 'W', x: vertex.x, y: vertex.y, label, below: quadratic.a > 0 });
+      points.push({
+        kind: 'vertex',
+        name: 'W',
+        x: vertex.x,
+        y: vertex.y,
+        label,
+        below: quadratic.a > 0,
+      });
     }
-    facts.push(`Wierzchołek paraboli: ${label}, ramiona skierowane ${quadratic.a > 0 ? 'w górę' : 'w dół'}.`);
+    facts.push(
+      `Wierzchołek paraboli: ${label}, ramiona skierowane ${quadratic.a > 0 ? 'w górę' : 'w dół'}.`,
+    );
   }
   const intercept = `(0; ${printed.c})`;
   points.push({ kind: 'intercept', name: 'y', x: 0, y: quadratic.c, label: intercept });
@@ -330,22 +434,37 @@ function draw(panel, result, format) {
   const unprintable = (result.report ? [result.delta, result.root, ...result.zeroLines] : [])
     .filter(({ text }) => !Number.isFinite(printed_value(text)))
     .map(({ label, text }) => `${label}: ${text}`);
-  const view = points.every((p) => Number.isFinite(p.x) && Number.isFinite(p.y)) ? view_for(quadratic, points) : null;
+  const view = points.every((p) => Number.isFinite(p.x) && Number.isFinite(p.y))
+    ? view_for(quadratic, points)
+    : null;
   let children = [];
   if (quadratic.a !== 0 && unprintable.length > 0) {
-    notes.push(`Wykresu nie narysowano, bo program wypisał wartości nieskończone lub nieokreślone (${unprintable.join(', ')}): jego obliczenia wyszły poza zakres liczb zmiennoprzecinkowych.`);
+    notes.push(
+      `Wykresu nie narysowano, bo program wypisał wartości nieskończone lub nieokreślone (${unprintable.join(', ')}): jego obliczenia wyszły poza zakres liczb zmiennoprzecinkowych.`,
+    );
   } else if (view === null) {
-    notes.push('Wykresu nie narysowano, bo jego punkty leżą poza zakresem liczb zmiennoprzecinkowych, którymi rysuje przeglądarka.');
+    notes.push(
+      'Wykresu nie narysowano, bo jego punkty leżą poza zakresem liczb zmiennoprzecinkowych, którymi rysuje przeglądarka.',
+    );
   } else {
     const merged = merged_points(view, points);
     if (merged.length > 0) {
-      notes.push(`W tej skali zlewają się w jeden punkt ${merged.join('; ')}, choć ich współrzędne są różne.`);
+      notes.push(
+        `W tej skali zlewają się w jeden punkt ${merged.join('; ')}, choć ich współrzędne są różne.`,
+      );
     }
     const labels = place_labels(view, points);
-    children = [(svg) => draw_axes(svg, view, labels, format), (svg) => draw_curve(svg, quadratic, view),
-      (svg) => draw_points(svg, labels)];
+    children = [
+      (svg) => draw_axes(svg, view, labels, format),
+      (svg) => draw_curve(svg, quadratic, view),
+      (svg) => draw_points(svg, labels),
+    ];
   }
-  const description = [`Funkcja y = a·x² + b·x + c, a = ${printed.a}, b = ${printed.b}, c = ${printed.c}.`, ...facts, ...notes].join(' ');
+  const description = [
+    `Funkcja y = a·x² + b·x + c, a = ${printed.a}, b = ${printed.b}, c = ${printed.c}.`,
+    ...facts,
+    ...notes,
+  ].join(' ');
   show(panel, children, title, description, notes, children.length > 0 ? 'drawn' : 'not drawn');
 }
 
@@ -353,10 +472,10 @@ function draw(panel, result, format) {
 // listener of the page's runs (listeners.js); `numbers()` resolves to the
 // program's reader and format (program_numbers.js).
 export function graph_in(panel, numbers) {
-  let output = '';      // what the run has written so far
-  let input = [];       // the bytes its reads have taken, read by read
+  let output = ''; // what the run has written so far
+  let input = []; // the bytes its reads have taken, read by read
   let drawn = false;
-  let runsStarted = 0;  // a draw still queued for an earlier run is dropped
+  let runsStarted = 0; // a draw still queued for an earlier run is dropped
 
   function clear() {
     output = '';
@@ -364,7 +483,9 @@ export function graph_in(panel, numbers) {
     drawn = false;
     runsStarted += 1;
     const placeholder = Object.assign(document.createElement('p'), {
-      className: 'placeholder', textContent: 'Tu pojawi się wykres funkcji, gdy program wypisze wyniki.' });
+      className: 'placeholder',
+      textContent: 'Tu pojawi się wykres funkcji, gdy program wypisze wyniki.',
+    });
     panel.replaceChildren(placeholder);
     panel.dataset.state = 'empty';
     panel.removeAttribute('tabindex');
@@ -388,19 +509,29 @@ export function graph_in(panel, numbers) {
     drawn = true;
     const run = runsStarted;
     const bytes = new Uint8Array(input.reduce((sum, part) => sum + part.length, 0));
-    input.reduce((at, part) => { bytes.set(part, at); return at + part.length; }, 0);
-    requestAnimationFrame(() => setTimeout(async () => {
-      let program;
-      try {
-        program = await numbers();
-      } catch (error) {
-        console.error(error);  // no module: no run either
-        return;
-      }
-      const result = outcome(output, bytes, program);
-      if (run === runsStarted && result !== null) draw(panel, result, program.format);
-    }, 0));
+    input.reduce((at, part) => {
+      bytes.set(part, at);
+      return at + part.length;
+    }, 0);
+    requestAnimationFrame(() =>
+      setTimeout(async () => {
+        let program;
+        try {
+          program = await numbers();
+        } catch (error) {
+          console.error(error); // no module: no run either
+          return;
+        }
+        const result = outcome(output, bytes, program);
+        if (run === runsStarted && result !== null) draw(panel, result, program.format);
+      }, 0),
+    );
   }
 
-  return { onRunStart: clear, onOutput: program_wrote, onInput: program_read, onPause: program_paused };
+  return {
+    onRunStart: clear,
+    onOutput: program_wrote,
+    onInput: program_read,
+    onPause: program_paused,
+  };
 }

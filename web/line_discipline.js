@@ -42,7 +42,7 @@ const WERASE = '\x17';
 const LNEXT = '\x16';
 const REPRINT = '\x12';
 const EOF = '\x04';
-const IGNORED = new Set(['\x11', '\x13', '\x1a']);  // Ctrl-Q, Ctrl-S, Ctrl-Z
+const IGNORED = new Set(['\x11', '\x13', '\x1a']); // Ctrl-Q, Ctrl-S, Ctrl-Z
 
 const encoder = new TextEncoder();
 
@@ -50,10 +50,23 @@ const is_control = (ch) => ch < ' ' || ch === '\x7f';
 
 // Two columns for the wide characters of East Asian scripts, as the
 // terminal (xterm.js) draws them.
-const WIDE = [[0x1100, 0x115f], [0x2329, 0x232a], [0x2e80, 0x303e], [0x3041, 0x33ff],
-  [0x3400, 0x4dbf], [0x4e00, 0x9fff], [0xa000, 0xa4cf], [0xac00, 0xd7a3], [0xf900, 0xfaff],
-  [0xfe10, 0xfe19], [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6],
-  [0x20000, 0x2fffd], [0x30000, 0x3fffd]];
+const WIDE = [
+  [0x1100, 0x115f],
+  [0x2329, 0x232a],
+  [0x2e80, 0x303e],
+  [0x3041, 0x33ff],
+  [0x3400, 0x4dbf],
+  [0x4e00, 0x9fff],
+  [0xa000, 0xa4cf],
+  [0xac00, 0xd7a3],
+  [0xf900, 0xfaff],
+  [0xfe10, 0xfe19],
+  [0xfe30, 0xfe6f],
+  [0xff00, 0xff60],
+  [0xffe0, 0xffe6],
+  [0x20000, 0x2fffd],
+  [0x30000, 0x3fffd],
+];
 function is_wide(ch) {
   const code = ch.codePointAt(0);
   if (code < 0x1100) return false;
@@ -62,7 +75,7 @@ function is_wide(ch) {
 
 // The columns a character of the line takes once echoed.
 function width_of(ch) {
-  if (is_control(ch)) return 2;  // ^X
+  if (is_control(ch)) return 2; // ^X
   return is_wide(ch) ? 2 : 1;
 }
 
@@ -72,6 +85,7 @@ const is_word = (ch) => /[0-9A-Za-z_]/.test(ch) || ch.codePointAt(0) >= 0x80;
 
 // A run of printable characters, taken whole: a paste is echoed in one
 // write and kept as one piece.
+// biome-ignore lint/suspicious/noControlCharactersInRegex: the control characters are what ends a run.
 const PLAIN = /[^\x00-\x1f\x7f]+/y;
 
 export class LineDiscipline {
@@ -81,13 +95,13 @@ export class LineDiscipline {
     this.echoTo = echo;
     this.onSignal = onSignal;
     this.mode = LINES;
-    this.pieces = [];     // the line being typed, as strings
-    this.ready = [];      // for the program: lines as bytes; null, an end of input
-    this.wake = null;     // resolves the program's waiting read
-    this.column = 0;      // the cursor's column
-    this.lineColumn = 0;  // the column where the line being typed began
+    this.pieces = []; // the line being typed, as strings
+    this.ready = []; // for the program: lines as bytes; null, an end of input
+    this.wake = null; // resolves the program's waiting read
+    this.column = 0; // the cursor's column
+    this.lineColumn = 0; // the column where the line being typed began
     this.literal = false; // Ctrl-V came: the next key is taken as it is
-    this.echoed = [];     // what the keys being taken echo, written at once
+    this.echoed = []; // what the keys being taken echo, written at once
   }
 
   // ---- What the terminal shows ----
@@ -98,7 +112,7 @@ export class LineDiscipline {
     for (let i = 0; i < text.length; ++i) {
       const code = text.charCodeAt(i);
       if (code >= 0x20 && code !== 0x7f) {
-        if (code >= 0xdc00 && code <= 0xdfff) continue;  // the rest of a pair
+        if (code >= 0xdc00 && code <= 0xdfff) continue; // the rest of a pair
         this.column += code >= 0x1100 ? width_of(String.fromCodePoint(text.codePointAt(i))) : 1;
       } else if (code === 0x0a || code === 0x0d) {
         this.column = 0;
@@ -139,7 +153,9 @@ export class LineDiscipline {
   // settles when there is something to read.
   read(capacity) {
     if (this.ready.length === 0) {
-      return new Promise((resolve) => { this.wake = resolve; });
+      return new Promise((resolve) => {
+        this.wake = resolve;
+      });
     }
     const first = this.ready[0];
     if (first === null) {
@@ -168,7 +184,7 @@ export class LineDiscipline {
     if (this.mode === KEY) {
       this.take_key(data);
     } else {
-      for (let i = 0; i < data.length;) {
+      for (let i = 0; i < data.length; ) {
         if (!this.literal) {
           PLAIN.lastIndex = i;
           const plain = PLAIN.exec(data);
@@ -220,7 +236,9 @@ export class LineDiscipline {
         this.erase_last();
         break;
       case KILL:
-        while (this.erase_last()) { /* to the line's start */ }
+        while (this.erase_last()) {
+          /* to the line's start */
+        }
         break;
       case WERASE:
         this.erase_word();
@@ -243,7 +261,7 @@ export class LineDiscipline {
     this.pieces = [];
     this.ready = [];
     if (echoed) this.echo(ch === INTR ? '^C' : '^\\');
-    this.mode = KEY;  // nothing more is taken
+    this.mode = KEY; // nothing more is taken
     this.onSignal(ch === INTR ? SIGINT : SIGQUIT);
   }
 
@@ -269,17 +287,17 @@ export class LineDiscipline {
     if (ch === '\t') {
       this.echo('\t');
     } else if (is_control(ch)) {
-      this.echo('^' + String.fromCharCode(ch.charCodeAt(0) ^ 0x40));
+      this.echo(`^${String.fromCharCode(ch.charCodeAt(0) ^ 0x40)}`);
     } else {
       this.echo(ch);
     }
   }
 
   // The line's characters from its end backwards.
-  * backwards() {
+  *backwards() {
     for (let p = this.pieces.length - 1; p >= 0; --p) {
       const piece = this.pieces[p];
-      for (let i = piece.length; i > 0;) {
+      for (let i = piece.length; i > 0; ) {
         const low = piece.charCodeAt(i - 1);
         const size = low >= 0xdc00 && low <= 0xdfff && i >= 2 ? 2 : 1;
         i -= size;
@@ -307,7 +325,7 @@ export class LineDiscipline {
       width = Math.min(width, this.column);
       this.echo('\b'.repeat(width));
     } else if (is_control(ch)) {
-      this.echo('\b \b\b \b');  // the two columns of ^X, as the kernel erases them
+      this.echo('\b \b\b \b'); // the two columns of ^X, as the kernel erases them
     } else if (is_wide(ch)) {
       this.echo('\b\b  \b\b');
     } else {
@@ -323,8 +341,14 @@ export class LineDiscipline {
     let afterTab = false;
     let first = true;
     for (const ch of this.backwards()) {
-      if (first) { first = false; continue; }  // the tab itself
-      if (ch === '\t') { afterTab = true; break; }
+      if (first) {
+        first = false;
+        continue;
+      } // the tab itself
+      if (ch === '\t') {
+        afterTab = true;
+        break;
+      }
       columns += width_of(ch);
     }
     if (!afterTab) columns += this.lineColumn;
@@ -359,7 +383,7 @@ export class LineDiscipline {
   show_again() {
     const text = this.pieces.join('');
     this.pieces = [];
-    for (let i = 0; i < text.length;) {
+    for (let i = 0; i < text.length; ) {
       PLAIN.lastIndex = i;
       const plain = PLAIN.exec(text);
       if (plain !== null) {

@@ -29,7 +29,10 @@ if (!browser_can_run()) {
     // The graph's own instance of the module, made at its first drawing: at
     // the page's load the first run's instance comes first.
     let numbers = null;
-    const program_numbers = () => numbers ?? (numbers = compile_module().then(numbers_of));
+    const program_numbers = () => {
+      if (numbers === null) numbers = compile_module().then(numbers_of);
+      return numbers;
+    };
     const notes = run_notes_in({
       note: document.getElementById('note'),
       share: document.getElementById('share'),

@@ -9,7 +9,7 @@ import * as status from './status.js';
 import { make_tty } from './tty.js';
 import { prepare_run } from './wasi.js';
 
-let running = null;  // the run in progress, null between runs
+let running = null; // the run in progress, null between runs
 
 export const is_running = () => running !== null;
 
@@ -17,8 +17,8 @@ export const is_running = () => running !== null;
 // answers a teacher's link gives, teacher_link.js) as the keyboard would;
 // Enter after a run's end, and the button, start the next, clean.
 export function run_on(terminal, linkAnswers = []) {
-  let starting = false;  // a run is being started
-  let runs = 0;          // runs started in this page
+  let starting = false; // a run is being started
+  let runs = 0; // runs started in this page
 
   async function start_run() {
     if (running !== null || starting) return;
@@ -30,10 +30,18 @@ export function run_on(terminal, linkAnswers = []) {
       terminal.reset();
     }
     runs += 1;
-    const run = { over: false, discipline: null, tty: null, toType: runs === 1 ? [...linkAnswers] : [] };
+    const run = {
+      over: false,
+      discipline: null,
+      tty: null,
+      toType: runs === 1 ? [...linkAnswers] : [],
+    };
     run.waiting = () => type_next_answer(run);
     run.tty = make_tty(terminal, run);
-    run.discipline = new LineDiscipline((text) => run.tty.echo(text), (signal) => interrupt(run, signal));
+    run.discipline = new LineDiscipline(
+      (text) => run.tty.echo(text),
+      (signal) => interrupt(run, signal),
+    );
     running = run;
     starting = false;
     // The others clear what the last run left before the page says a new
@@ -48,7 +56,7 @@ export function run_on(terminal, linkAnswers = []) {
       end_run(run, null, browser_can_run() ? status.BLOCKED : status.TOO_OLD, 'failed');
       return;
     }
-    if (run.over) return;  // interrupted while it was being made
+    if (run.over) return; // interrupted while it was being made
     terminal.focus();
     let exitStatus;
     try {
@@ -72,7 +80,7 @@ export function run_on(terminal, linkAnswers = []) {
     if (run.toType.length === 0 || run.discipline.mode !== LINES) return;
     const answer = run.toType.shift();
     setTimeout(() => {
-      if (!run.over) run.discipline.receive(answer + '\r');
+      if (!run.over) run.discipline.receive(`${answer}\r`);
     }, 0);
   }
 

@@ -20,7 +20,12 @@ function keep_page_keys(terminal, running) {
     if (event.type !== 'keydown') return true;
     const escapeBefore = lastKeyWasEscape;
     lastKeyWasEscape = event.key === 'Escape';
-    if (event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'c' && terminal.hasSelection()) {
+    if (
+      event.ctrlKey &&
+      !event.altKey &&
+      event.key.toLowerCase() === 'c' &&
+      terminal.hasSelection()
+    ) {
       return false;
     }
     if (event.key === 'Tab' && (!running() || escapeBefore)) return false;

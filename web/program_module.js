@@ -8,9 +8,12 @@ let compiled = null;
 // Without them the page says the browser is too old, not that WebAssembly
 // is blocked.
 export const browser_can_run = () =>
-  typeof WebAssembly === 'object' && typeof WebAssembly.compile === 'function' &&
-  typeof DataView.prototype.setBigUint64 === 'function' && typeof ResizeObserver === 'function' &&
-  typeof queueMicrotask === 'function' && typeof TextDecoder === 'function';
+  typeof WebAssembly === 'object' &&
+  typeof WebAssembly.compile === 'function' &&
+  typeof DataView.prototype.setBigUint64 === 'function' &&
+  typeof ResizeObserver === 'function' &&
+  typeof queueMicrotask === 'function' &&
+  typeof TextDecoder === 'function';
 
 // A Promise of the compiled module. The first call compiles it; a refusal
 // is tried again at the next call. It is compiled at once, where the
@@ -31,9 +34,11 @@ export function compile_module() {
         compiled = WebAssembly.compile(bytes);
       }
     } catch (error) {
-      compiled = Promise.reject(error);  // no WebAssembly at all, or blocked
+      compiled = Promise.reject(error); // no WebAssembly at all, or blocked
     }
-    compiled.catch(() => { compiled = null; });
+    compiled.catch(() => {
+      compiled = null;
+    });
   }
   return compiled;
 }

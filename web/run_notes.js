@@ -7,10 +7,12 @@ import { answers_in_input, hash_for } from './teacher_link.js';
 
 const OUTCOME = /\nx2: \S+\n|\nDelta mniejsza niz 0, brak miejsc zerowych\n/;
 const COPIED = 'Link skopiowany.';
-const NOT_COPIED = 'Tej przeglądarce nie udało się skopiować linku: kliknij go prawym przyciskiem myszy i wybierz „Kopiuj adres linku”.';
+const NOT_COPIED =
+  'Tej przeglądarce nie udało się skopiować linku: kliknij go prawym przyciskiem myszy i wybierz „Kopiuj adres linku”.';
 
 // The link's note, when the page's own link gave an answer it could not type.
-export const LINK_REFUSED = 'Link zawiera odpowiedź, której strona nie wpisze (wolno w niej użyć tylko cyfr, kropki, przecinka, znaków + i - oraz litery e, najwyżej 48 znaków), więc pozostałe odpowiedzi trzeba wpisać z klawiatury.';
+export const LINK_REFUSED =
+  'Link zawiera odpowiedź, której strona nie wpisze (wolno w niej użyć tylko cyfr, kropki, przecinka, znaków + i - oraz litery e, najwyżej 48 znaków), więc pozostałe odpowiedzi trzeba wpisać z klawiatury.';
 
 // `parts`: the note's element (role="status"), the link's paragraph, its
 // <a>, its copy button and the copy's own status.
@@ -19,7 +21,7 @@ export function run_notes_in(parts) {
   let input = '';
   let shown = false;
   let runsStarted = 0;
-  let linkNote = '';  // said in the first run, unless the comma hint is due
+  let linkNote = ''; // said in the first run, unless the comma hint is due
 
   function clear() {
     output = '';
@@ -40,13 +42,19 @@ export function run_notes_in(parts) {
     shown = true;
     const run = runsStarted;
     const typed = input;
-    requestAnimationFrame(() => setTimeout(() => {
-      if (run === runsStarted) show(typed);
-    }, 0));
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        if (run === runsStarted) show(typed);
+      }, 0),
+    );
   }
 
   function show(typed) {
-    parts.note.textContent = holds_decimal_comma(typed) ? COMMA_HINT : runsStarted === 1 ? linkNote : '';
+    parts.note.textContent = holds_decimal_comma(typed)
+      ? COMMA_HINT
+      : runsStarted === 1
+        ? linkNote
+        : '';
     const hash = hash_for(answers_in_input(typed));
     if (hash !== null) {
       parts.link.href = location.href.split('#')[0] + hash;
@@ -59,13 +67,23 @@ export function run_notes_in(parts) {
     if (!shown) input += decoder.decode(bytes, { stream: true });
   }
 
-  parts.copy.addEventListener('click', () => copy(parts.link.href).then(
-    () => { parts.copied.textContent = COPIED; },
-    () => { parts.copied.textContent = NOT_COPIED; }));
+  parts.copy.addEventListener('click', () =>
+    copy(parts.link.href).then(
+      () => {
+        parts.copied.textContent = COPIED;
+      },
+      () => {
+        parts.copied.textContent = NOT_COPIED;
+      },
+    ),
+  );
 
   return {
     listener: { onRunStart: clear, onOutput: program_wrote, onInput: program_read },
-    say_link_refused() { linkNote = LINK_REFUSED; parts.note.textContent = linkNote; },
+    say_link_refused() {
+      linkNote = LINK_REFUSED;
+      parts.note.textContent = linkNote;
+    },
   };
 }
 

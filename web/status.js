@@ -6,15 +6,18 @@ const statusElement = document.getElementById('status');
 const againButton = document.getElementById('again');
 
 const AGAIN = 'Naciśnij Enter albo przycisk „Uruchom ponownie”, aby zacząć od nowa.';
-const BROWSERS = 'Otwórz stronę w przeglądarce z 2022 roku lub nowszej, na przykład w aktualnym Firefoksie, Chrome albo Edge.';
+const BROWSERS =
+  'Otwórz stronę w przeglądarce z 2022 roku lub nowszej, na przykład w aktualnym Firefoksie, Chrome albo Edge.';
 
 export const RUNNING = 'Program działa.';
 // No WebAssembly at all, or no other part of the browser that the page needs.
 export const TOO_OLD = `Ta przeglądarka nie uruchomi programu: nie ma w niej WebAssembly albo innych funkcji, których strona potrzebuje (jest za stara albo WebAssembly wyłączono w jej ustawieniach). ${BROWSERS}`;
 // WebAssembly is there, but compiling the program was refused.
-export const BLOCKED = 'Ta przeglądarka ma WebAssembly, ale odmówiła uruchomienia programu: zwykle blokują to zasady bezpieczeństwa ustawione przez administratora (np. w szkole) albo rozszerzenie przeglądarki. Otwórz stronę w innej przeglądarce albo na innym komputerze.';
+export const BLOCKED =
+  'Ta przeglądarka ma WebAssembly, ale odmówiła uruchomienia programu: zwykle blokują to zasady bezpieczeństwa ustawione przez administratora (np. w szkole) albo rozszerzenie przeglądarki. Otwórz stronę w innej przeglądarce albo na innym komputerze.';
 export const NO_TERMINAL = `Ta przeglądarka nie umie wyświetlić terminala strony. ${BROWSERS}`;
-export const exited = (status) => `Program zakończył działanie (kod zakończenia ${status}). ${AGAIN}`;
+export const exited = (status) =>
+  `Program zakończył działanie (kod zakończenia ${status}). ${AGAIN}`;
 export const FAILED = `Program przerwał działanie z powodu błędu wewnętrznego (szczegóły są w konsoli przeglądarki). ${AGAIN}`;
 export const interrupted = (keys) => `Program został przerwany skrótem ${keys}. ${AGAIN}`;
 

@@ -19,7 +19,7 @@ function answer_from(raw) {
   try {
     value = decodeURIComponent(raw);
   } catch {
-    return null;  // a broken %-escape
+    return null; // a broken %-escape
   }
   return ANSWER.test(value) ? value : null;
 }
@@ -46,7 +46,10 @@ export function answers_in_hash(hash) {
 // c one after another, skipping the white space between them, so the first
 // three words typed, each typed again on its own line, make the same run.
 export function answers_in_input(input) {
-  return input.split(/[ \t\n\v\f\r]+/).filter((word) => word !== '').slice(0, NAMES.length);
+  return input
+    .split(/[ \t\n\v\f\r]+/)
+    .filter((word) => word !== '')
+    .slice(0, NAMES.length);
 }
 
 // The hash that types `answers` again, or null when one of them cannot go
@@ -55,5 +58,5 @@ export function hash_for(answers) {
   if (answers.length === 0 || !answers.every((answer) => ANSWER.test(answer))) return null;
   // The allowed characters need no escape in a fragment; '+' gets one all
   // the same, since a form's decoding would read it as a space.
-  return '#' + answers.map((answer, i) => `${NAMES[i]}=${answer.replace(/\+/g, '%2B')}`).join('&');
+  return `#${answers.map((answer, i) => `${NAMES[i]}=${answer.replace(/\+/g, '%2B')}`).join('&')}`;
 }

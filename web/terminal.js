@@ -17,7 +17,7 @@ export function open_terminal(element) {
     return 15;
   };
   const terminal = new Terminal({
-    convertEol: true,  // the program's "\n" starts a new line, as a tty's onlcr does
+    convertEol: true, // the program's "\n" starts a new line, as a tty's onlcr does
     screenReaderMode: true,
     cursorBlink: true,
     fontFamily: 'monospace',

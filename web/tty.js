@@ -42,7 +42,7 @@ export function make_tty(terminal, run) {
     read(capacity) {
       const bytes = run.discipline.read(capacity);
       if (bytes instanceof Promise) {
-        write_out();  // it waits: what it wrote is drawn first
+        write_out(); // it waits: what it wrote is drawn first
         if (run.waiting) run.waiting();
       } else {
         tell('onInput', bytes);

@@ -24,7 +24,9 @@ const FILETYPE_CHARACTER_DEVICE = 2;
 const RIGHTS_READ_WRITE = (1n << 1n) | (1n << 6n);
 
 class Exit {
-  constructor(status) { this.status = status; }
+  constructor(status) {
+    this.status = status;
+  }
 }
 
 // A new instance of `module`, made at once where the browser allows it on
@@ -47,8 +49,8 @@ export async function prepare_run(module, tty) {
   let exports = null;
   const memory = () => exports.memory;
   const view = () => new DataView(memory().buffer);
-  let asyncData = 0;     // where Asyncify keeps the unwound stack
-  let pending = null;    // what the unwound program waits for
+  let asyncData = 0; // where Asyncify keeps the unwound stack
+  let pending = null; // what the unwound program waits for
   let rewinding = false;
 
   // Runs `call` at an import that may wait: its result, or, when it gives
@@ -82,9 +84,15 @@ export async function prepare_run(module, tty) {
       view().setUint32(sizeAt, 0, true);
       return ERRNO_SUCCESS;
     },
-    environ_get() { return ERRNO_SUCCESS; },
-    fd_close() { return ERRNO_SUCCESS; },
-    fd_seek() { return ERRNO_SPIPE; },
+    environ_get() {
+      return ERRNO_SUCCESS;
+    },
+    fd_close() {
+      return ERRNO_SUCCESS;
+    },
+    fd_seek() {
+      return ERRNO_SPIPE;
+    },
     fd_fdstat_get(fd, at) {
       if (fd > 2) return ERRNO_BADF;
       const v = view();
@@ -123,7 +131,9 @@ export async function prepare_run(module, tty) {
         return ERRNO_SUCCESS;
       });
     },
-    proc_exit(status) { throw new Exit(status); },
+    proc_exit(status) {
+      throw new Exit(status);
+    },
   };
 
   // The mode is changed once, at the first call; a call wound back after

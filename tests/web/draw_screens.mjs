@@ -18,7 +18,12 @@ for await (const chunk of process.stdin) chunks.push(chunk);
 const streams = JSON.parse(Buffer.concat(chunks).toString('utf8'));
 
 function draw(bytes) {
-  const terminal = new Terminal({ cols: columns, rows: 50, scrollback: 1000, allowProposedApi: true });
+  const terminal = new Terminal({
+    cols: columns,
+    rows: 50,
+    scrollback: 1000,
+    allowProposedApi: true,
+  });
   return new Promise((resolve) => {
     terminal.write(bytes, () => {
       const buffer = terminal.buffer.active;

@@ -79,8 +79,12 @@ async function perform(command) {
       await page.click(command.selector);
       return null;
     case 'viewport':
-      await page.setViewport({ width: command.width, height: command.height,
-        hasTouch: Boolean(command.touch), isMobile: Boolean(command.touch) });
+      await page.setViewport({
+        width: command.width,
+        height: command.height,
+        hasTouch: Boolean(command.touch),
+        isMobile: Boolean(command.touch),
+      });
       return null;
     case 'screenshot':
       await page.screenshot({ path: command.path });
@@ -101,6 +105,6 @@ for await (const line of createInterface({ input: process.stdin })) {
   } catch (error) {
     answer = { error: String(error) };
   }
-  process.stdout.write(JSON.stringify(answer) + '\n');
+  process.stdout.write(`${JSON.stringify(answer)}\n`);
 }
 await browser.close();

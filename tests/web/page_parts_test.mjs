@@ -25,8 +25,12 @@ const decoder = new TextDecoder();
 // program's output left the cursor.
 function discipline_at(column = 0) {
   const seen = { echo: '', signals: [] };
-  const discipline = new LineDiscipline((text) => { seen.echo += text; },
-    (signal) => seen.signals.push(signal));
+  const discipline = new LineDiscipline(
+    (text) => {
+      seen.echo += text;
+    },
+    (signal) => seen.signals.push(signal),
+  );
   discipline.follow(' '.repeat(column));
   return { discipline, seen };
 }
@@ -44,22 +48,22 @@ function readable(discipline) {
 const B = '\b \b';
 const LINE_CASES = [
   // [what is typed, the prompt's column, the echo, what the program reads]
-  ['12\x7f\r', 0, '12' + B + '\n', '1\n'],
+  ['12\x7f\r', 0, `12${B}\n`, '1\n'],
   ['12345\t\x7f6\r', 0, '12345\t\b\b\b6\n', '123456\n'],
   ['12345\t\x7f6\r', 22, '12345\t\b\b\b\b\b6\n', '123456\n'],
-  ['1\t\t\x7f\x7f2\r', 22, '1\t\t' + '\b'.repeat(9) + '2\n', '12\n'],
-  ['12\x12\t\x7f\r', 22, '12^R\n12\t' + '\b'.repeat(6) + '\n', '12\n'],
+  ['1\t\t\x7f\x7f2\r', 22, `1\t\t${'\b'.repeat(9)}2\n`, '12\n'],
+  ['12\x12\t\x7f\r', 22, `12^R\n12\t${'\b'.repeat(6)}\n`, '12\n'],
   ['1\t\t\x7f\x7f2\r', 0, '1\t\t\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b2\n', '12\n'],
-  ['123\x151\r', 0, '123' + B + B + B + '1\n', '1\n'],
-  ['1 -3 7\x172\r', 0, '1 -3 7' + B + '2\n', '1 -3 2\n'],
-  ['1 -3\x17\x17\r', 0, '1 -3' + B + B + B + B + '\n', '\n'],
-  ['a\x01b\x7f\x7f\r', 0, 'a^Ab' + B + B + B + '\n', 'a\n'],
+  ['123\x151\r', 0, `123${B}${B}${B}1\n`, '1\n'],
+  ['1 -3 7\x172\r', 0, `1 -3 7${B}2\n`, '1 -3 2\n'],
+  ['1 -3\x17\x17\r', 0, `1 -3${B}${B}${B}${B}\n`, '\n'],
+  ['a\x01b\x7f\x7f\r', 0, `a^Ab${B}${B}${B}\n`, 'a\n'],
   ['1\x1b[A\r', 0, '1^[[A\n', '1\x1b[A\n'],
   ['1\x16\x15\r', 0, '1^\b^U\n', '1\x15\n'],
   ['1\x16\r\r', 0, '1^\b^M\n', '1\r\n'],
   ['1\x16\x03\r', 0, '1^\b^C\n', '1\x03\n'],
   ['12\x12\r', 0, '12^R\n12\n', '12\n'],
-  ['ą\x7f\r', 0, 'ą' + B + '\n', '\n'],
+  ['ą\x7f\r', 0, `ą${B}\n`, '\n'],
   ['\x04', 0, '', '<EOF>'],
   ['5\x04\x04', 0, '5', '5<EOF>'],
   ['1\x13\x11\x1a\r', 0, '1\n', '1\n'],
@@ -73,7 +77,11 @@ test('the line discipline echoes and hands over lines as a Linux terminal does',
     const { discipline, seen } = discipline_at(column);
     discipline.receive(keys);
     assert.equal(seen.echo, echo, `keys ${JSON.stringify(keys)} at column ${column}: echo`);
-    assert.equal(readable(discipline), read, `keys ${JSON.stringify(keys)}: what the program reads`);
+    assert.equal(
+      readable(discipline),
+      read,
+      `keys ${JSON.stringify(keys)}: what the program reads`,
+    );
   }
 });
 
@@ -88,13 +96,20 @@ test('keys given one at a time and all at once are the same', () => {
 
 test('Ctrl-C and Ctrl-\\ interrupt the run, echoed in lines, unechoed at the pause', () => {
   for (const [keys, mode, echo, signal] of [
-    ['12\x03', LINES, '12^C', SIGINT], ['12\x1c', LINES, '12^\\', SIGQUIT],
-    ['\x03', KEY, '', SIGINT], ['\x1c', KEY, '', SIGQUIT]]) {
+    ['12\x03', LINES, '12^C', SIGINT],
+    ['12\x1c', LINES, '12^\\', SIGQUIT],
+    ['\x03', KEY, '', SIGINT],
+    ['\x1c', KEY, '', SIGQUIT],
+  ]) {
     const { discipline, seen } = discipline_at();
     discipline.set_mode(mode);
     discipline.receive(keys);
     assert.equal(seen.echo, echo, `keys ${JSON.stringify(keys)} in mode ${mode}: echo`);
-    assert.deepEqual(seen.signals, [signal], `keys ${JSON.stringify(keys)} in mode ${mode}: signal`);
+    assert.deepEqual(
+      seen.signals,
+      [signal],
+      `keys ${JSON.stringify(keys)} in mode ${mode}: signal`,
+    );
     assert.equal(readable(discipline), '', `keys ${JSON.stringify(keys)}: nothing for the program`);
   }
 });
@@ -117,7 +132,12 @@ test('at the pause any key is one byte, unechoed; what was typed before is dropp
 });
 
 test('a resize shows the line being typed again whole, and nothing else', () => {
-  for (const [keys, echo] of [['1 -3', '\n1 -3'], ['1\t\x01', '\n1\t^A'], ['', ''], ['1\r', '']]) {
+  for (const [keys, echo] of [
+    ['1 -3', '\n1 -3'],
+    ['1\t\x01', '\n1\t^A'],
+    ['', ''],
+    ['1\r', ''],
+  ]) {
     const { discipline, seen } = discipline_at(22);
     discipline.receive(keys);
     seen.echo = '';
@@ -129,11 +149,14 @@ test('a resize shows the line being typed again whole, and nothing else', () => 
 test('a paste of a megabyte is echoed in one write and handed over whole', () => {
   const digits = '7'.repeat(1 << 20);
   const writes = [];
-  const discipline = new LineDiscipline((text) => writes.push(text), () => {});
-  discipline.receive(digits + '\r');
+  const discipline = new LineDiscipline(
+    (text) => writes.push(text),
+    () => {},
+  );
+  discipline.receive(`${digits}\r`);
   assert.equal(writes.length, 1, 'the paste took more than one write');
-  assert.equal(writes[0], digits + '\n');
-  assert.equal(readable(discipline), digits + '\n');
+  assert.equal(writes[0], `${digits}\n`);
+  assert.equal(readable(discipline), `${digits}\n`);
 });
 
 // ---- The program's module through the page's WASI layer -----------------------
@@ -146,9 +169,18 @@ async function run_module(keys_at) {
   const module = await WebAssembly.compile(readFileSync(modulePath));
   let output = '';
   const modes = [];
-  const discipline = new LineDiscipline((text) => { output += text; }, () => {});
+  const discipline = new LineDiscipline(
+    (text) => {
+      output += text;
+    },
+    () => {},
+  );
   const tty = {
-    write(bytes) { const text = decoder.decode(bytes); discipline.follow(text); output += text; },
+    write(bytes) {
+      const text = decoder.decode(bytes);
+      discipline.follow(text);
+      output += text;
+    },
     read(capacity) {
       const got = discipline.read(capacity);
       if (got instanceof Promise) setTimeout(() => discipline.receive(keys_at(output, modes)), 0);
@@ -164,19 +196,23 @@ async function run_module(keys_at) {
   return { output, modes, status };
 }
 
-test('the program asks for the pause\'s mode and back, and any key ends the pause',
-  { skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set' }, async () => {
-    for (const pauseKey of ['x', '\x1b[D', '\x1b[3~', '\x1b']) {
-      const { output, modes, status } = await run_module((shown, modes) => {
-        if (modes.length === 0) return '1 -3 2\r';
-        return pauseKey;
-      });
-      assert.deepEqual(modes, [KEY, LINES], `pause key ${JSON.stringify(pauseKey)}: modes`);
-      assert.equal(status, 0, `pause key ${JSON.stringify(pauseKey)}: exit status`);
-      assert.match(output, /x2: 2\nNacisnij dowolny klawisz, aby kontynuowac \. \. \. \n$/,
-        `pause key ${JSON.stringify(pauseKey)}: the end of the output`);
-    }
-  });
+test("the program asks for the pause's mode and back, and any key ends the pause", {
+  skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set',
+}, async () => {
+  for (const pauseKey of ['x', '\x1b[D', '\x1b[3~', '\x1b']) {
+    const { output, modes, status } = await run_module((_shown, modes) => {
+      if (modes.length === 0) return '1 -3 2\r';
+      return pauseKey;
+    });
+    assert.deepEqual(modes, [KEY, LINES], `pause key ${JSON.stringify(pauseKey)}: modes`);
+    assert.equal(status, 0, `pause key ${JSON.stringify(pauseKey)}: exit status`);
+    assert.match(
+      output,
+      /x2: 2\nNacisnij dowolny klawisz, aby kontynuowac \. \. \. \n$/,
+      `pause key ${JSON.stringify(pauseKey)}: the end of the output`,
+    );
+  }
+});
 
 // ---- The module's reader and number format, as the graph calls them ---------
 
@@ -185,50 +221,67 @@ const READ_CASES = [
   ['1 -3 2\n', [1, -3, 2]],
   ['  -.5e1\n+2\t7\n', [-5, 2, 7]],
   ['2.50 -1e1 +8\n', [2.5, -10, 8]],
-  ['1e 2 1\n', [1, 2, 1]],              // a marker without digits: the number before it
-  ['1 -0 0x10\n', [1, -0, 0]],          // "0x10": the 0, then x ends the reads
-  ['1,5 2 3\n', [1, 0, 0]],             // the comma fails the second read, and the rest
+  ['1e 2 1\n', [1, 2, 1]], // a marker without digits: the number before it
+  ['1 -0 0x10\n', [1, -0, 0]], // "0x10": the 0, then x ends the reads
+  ['1,5 2 3\n', [1, 0, 0]], // the comma fails the second read, and the rest
   ['abc\n', [0, 0, 0]],
-  ['1e400 2 3\n', [0, 0, 0]],           // out of range: a failed read
-  ['1 2', [1, 2, 0]],                   // the input ends
+  ['1e400 2 3\n', [0, 0, 0]], // out of range: a failed read
+  ['1 2', [1, 2, 0]], // the input ends
   ['', [0, 0, 0]],
   ['7 8 9 10 11\n', [7, 8, 9]],
-  [`${'1'.repeat(400)}e-398 1 1\n`, [11.11111111111111, 1, 1]],  // correctly rounded, as Python's float() gives it
+  [`${'1'.repeat(400)}e-398 1 1\n`, [11.11111111111111, 1, 1]], // correctly rounded, as Python's float() gives it
 ];
 
 // [a double, the report's text for it]
 const FORMAT_CASES = [
-  [1, '1'], [-2.5, '-2.5'], [1 / 3, '0.333333'], [1e6, '1e+06'], [123456.7, '123457'],
-  [999999.5, '1e+06'], [0.0001, '0.0001'], [0.00001234, '1.234e-05'], [-0, '-0'],
-  [Infinity, 'inf'], [-Infinity, '-inf'], [NaN, 'nan'], [5e-324, '4.94066e-324'],
+  [1, '1'],
+  [-2.5, '-2.5'],
+  [1 / 3, '0.333333'],
+  [1e6, '1e+06'],
+  [123456.7, '123457'],
+  [999999.5, '1e+06'],
+  [0.0001, '0.0001'],
+  [0.00001234, '1.234e-05'],
+  [-0, '-0'],
+  [Infinity, 'inf'],
+  [-Infinity, '-inf'],
+  [NaN, 'nan'],
+  [5e-324, '4.94066e-324'],
   [1.7976931348623157e308, '1.79769e+308'],
 ];
 
 const encoder = new TextEncoder();
 
-test('the module reads coefficients and formats numbers as the program does',
-  { skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set' }, async () => {
-    const numbers = await numbers_of(await WebAssembly.compile(readFileSync(modulePath)));
-    for (const [input, wanted] of READ_CASES) {
-      assert.deepStrictEqual(numbers.read_coefficients(encoder.encode(input)), wanted,
-        `input ${JSON.stringify(input.slice(0, 40))}: a, b and c`);
-    }
-    for (const [value, wanted] of FORMAT_CASES) {
-      assert.equal(numbers.format(value), wanted, `format(${Object.is(value, -0) ? '-0' : value})`);
-    }
-  });
+test('the module reads coefficients and formats numbers as the program does', {
+  skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set',
+}, async () => {
+  const numbers = await numbers_of(await WebAssembly.compile(readFileSync(modulePath)));
+  for (const [input, wanted] of READ_CASES) {
+    assert.deepStrictEqual(
+      numbers.read_coefficients(encoder.encode(input)),
+      wanted,
+      `input ${JSON.stringify(input.slice(0, 40))}: a, b and c`,
+    );
+  }
+  for (const [value, wanted] of FORMAT_CASES) {
+    assert.equal(numbers.format(value), wanted, `format(${Object.is(value, -0) ? '-0' : value})`);
+  }
+});
 
-test('the module\'s reader and format give the coefficients its run prints',
-  { skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set' }, async () => {
-    const numbers = await numbers_of(await WebAssembly.compile(readFileSync(modulePath)));
-    for (const typed of ['1 -3 2', '2.50 -1e1 +8', '1e 2 1', '1,5 2 3', '-.000001234 1e5 3']) {
-      const { output } = await run_module((shown, modes) => (modes.length === 0 ? `${typed}\r` : 'x'));
-      const printed = /\na: (\S+)\nb: (\S+)\nc: (\S+)\n/.exec(output);
-      assert.ok(printed, `typed ${JSON.stringify(typed)}: no report in ${JSON.stringify(output)}`);
-      const read = numbers.read_coefficients(encoder.encode(`${typed}\n`)).map(numbers.format);
-      assert.deepEqual(read, printed.slice(1), `typed ${JSON.stringify(typed)}: a, b and c`);
-    }
-  });
+test("the module's reader and format give the coefficients its run prints", {
+  skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set',
+}, async () => {
+  const numbers = await numbers_of(await WebAssembly.compile(readFileSync(modulePath)));
+  for (const typed of ['1 -3 2', '2.50 -1e1 +8', '1e 2 1', '1,5 2 3', '-.000001234 1e5 3']) {
+    const { output } = await run_module((_shown, modes) =>
+      modes.length === 0 ? `${typed}\r` : 'x',
+    );
+    const printed = /\na: (\S+)\nb: (\S+)\nc: (\S+)\n/.exec(output);
+    assert.ok(printed, `typed ${JSON.stringify(typed)}: no report in ${JSON.stringify(output)}`);
+    const read = numbers.read_coefficients(encoder.encode(`${typed}\n`)).map(numbers.format);
+    assert.deepEqual(read, printed.slice(1), `typed ${JSON.stringify(typed)}: a, b and c`);
+  }
+});
 
 // ---- A teacher's link and the comma hint --------------------------------------
 
@@ -247,8 +300,8 @@ const HASH_CASES = [
   ['#a=%2B1.5e-3&b=-.25&c=1E2', ['+1.5e-3', '-.25', '1E2'], false],
   ['#a=+1', ['+1'], false],
   ['#a=1,5&b=2', ['1,5', '2'], false],
-  ['#a=' + '9'.repeat(48), ['9'.repeat(48)], false],
-  ['#a=' + '9'.repeat(49), [], true],
+  [`#a=${'9'.repeat(48)}`, ['9'.repeat(48)], false],
+  [`#a=${'9'.repeat(49)}`, [], true],
   ['#a=', [], true],
   ['#a=<img src=x onerror=alert(1)>', [], true],
   ['#a=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E', [], true],
@@ -266,7 +319,7 @@ const HASH_CASES = [
   ['#a=1&b=2&c=%22', ['1', '2'], true],
 ];
 
-test('a link\'s hash gives the answers to type, and nothing but answers', async () => {
+test("a link's hash gives the answers to type, and nothing but answers", async () => {
   const { answers_in_hash } = await import('../../web/teacher_link.js');
   for (const [hash, answers, refused] of HASH_CASES) {
     assert.deepEqual(answers_in_hash(hash), { answers, refused }, `hash ${JSON.stringify(hash)}`);
@@ -285,7 +338,7 @@ const INPUT_CASES = [
   ['\n\n', null],
   ['1\nabc\n', null],
   ['1\n<b>\n2\n', null],
-  ['9'.repeat(49) + '\n', null],
+  [`${'9'.repeat(49)}\n`, null],
 ];
 
 test('the link of a run types the same answers again', async () => {
@@ -295,8 +348,11 @@ test('the link of a run types the same answers again', async () => {
     assert.equal(made, hash, `input ${JSON.stringify(input)}`);
     if (made !== null) {
       // Read back as the page reads a link: the run's words, in order.
-      assert.deepEqual(answers_in_hash(made).answers, answers_in_input(input),
-        `input ${JSON.stringify(input)}, link ${made}`);
+      assert.deepEqual(
+        answers_in_hash(made).answers,
+        answers_in_input(input),
+        `input ${JSON.stringify(input)}, link ${made}`,
+      );
     }
   }
 });

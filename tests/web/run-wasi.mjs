@@ -27,6 +27,8 @@ const wasi = new WASI({
 const module = await WebAssembly.compile(readFileSync(module_path));
 // The imports by their name in the module, not wasi.getImportObject(),
 // which Node.js 18 lacks.
-const instance = await WebAssembly.instantiate(module,
-  { wasi_snapshot_preview1: wasi.wasiImport, kwadratowa: { terminal_mode } });
+const instance = await WebAssembly.instantiate(module, {
+  wasi_snapshot_preview1: wasi.wasiImport,
+  kwadratowa: { terminal_mode },
+});
 process.exitCode = wasi.start(instance);

@@ -56,6 +56,14 @@ add_test(NAME npm_test_tree
     cd \"$0\" && \"$2\" ci --prefer-offline --ignore-scripts --no-audit --no-fund --loglevel=error"
     ${npm_test_tree} ${CMAKE_CURRENT_SOURCE_DIR} ${KWADRATOWA_NPM})
 set_tests_properties(npm_test_tree PROPERTIES FIXTURES_SETUP npm_test_tree)
+# The page's scripts, the tests' and the tools' JavaScript, formatted and
+# linted by Biome (biome.json), from the same tree: one tool for both, a
+# single binary that npm pins in the lockfile.
+add_test(NAME page_scripts_lint
+  COMMAND ${npm_test_tree}/node_modules/.bin/biome ci --colors=off ${PROJECT_SOURCE_DIR})
+set_tests_properties(page_scripts_lint PROPERTIES
+  FIXTURES_REQUIRED npm_test_tree WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+
 # Debian's Python, where python3-selenium is installed.
 set(KWADRATOWA_BROWSER_PYTHON /usr/bin/python3 CACHE FILEPATH
   "The Python that has Selenium, for the browser tests")
