@@ -26,10 +26,17 @@ concurrency:
   cancel-in-progress: true
 jobs:
   sample:
-    runs-on: ubuntu-latest
+    runs-on: ubuntu-24.04
     steps:
       - uses: $good_use
       - run: bash scripts/lint.sh
+  build:
+    name: Sample, CMake 3.22
+    runs-on: ubuntu-22.04
+    steps:
+      - uses: $good_use
+      - run: bash scripts/expect-cmake.sh 3.22
+      - run: cmake --preset release && cmake --build --preset release
 YAML
 }
 
@@ -65,6 +72,18 @@ check action_not_listed "is not a pin of tools/action-pins.txt" < <(good_workflo
 check write_permissions "read-only permissions" < <(good_workflow | sed 's|contents: read|contents: write|')
 check no_concurrency "sets no concurrency" < <(good_workflow | sed '/^concurrency:/,/cancel-in-progress/d')
 check missing_script "is not in the project" < <(good_workflow | sed 's|bash scripts/lint.sh|bash scripts/no-such-script.sh|')
+check latest_label "job sample runs on \"ubuntu-latest\", a runner label that names no version" \
+  < <(good_workflow | sed 's|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|')
+check macos_latest_label "job build runs on \"macos-latest\", a runner label that names no version" \
+  < <(good_workflow | sed 's|runs-on: ubuntu-22.04|runs-on: macos-latest|')
+check cmake_unnamed "job build runs cmake (line 21) without naming the CMake in its name" \
+  < <(good_workflow | sed 's|name: Sample, CMake 3.22|name: Sample|')
+check cmake_unchecked "job build names CMake 3.22 and does not check it" \
+  < <(good_workflow | sed '/expect-cmake/d')
+check cmake_checked_as_another "job build names CMake 3.22 and does not check it" \
+  < <(good_workflow | sed 's|expect-cmake.sh 3.22|expect-cmake.sh 3.25|')
+check cmake_checked_after_it "job build names CMake 3.22 and does not check it" \
+  < <(good_workflow | sed -e '/expect-cmake/{h;d;}' -e '/cmake --preset/G')
 
 [ "$failed" -eq 0 ] || exit 1
 rm -rf "$work"
