@@ -40,24 +40,14 @@ jobs:
 YAML
 }
 
-failed=0
+# shellcheck source=tests/workflows/outcomes.sh
+source "$(dirname "$0")/outcomes.sh"
 # check NAME EXPECTED <WORKFLOW: in this shell (not a pipeline's), so that
 # a failure reaches $failed.
 check() {
-  local name=$1 expected=$2 file=$work/$1.yml
+  local name=$1 file=$work/$1.yml
   cat >"$file"
-  if bash "$source_dir/tools/check-workflows.sh" "$source_dir" "$file" >"$work/$name.log" 2>&1; then
-    if [ -n "$expected" ]; then
-      echo "FAIL ($name): accepted; expected a refusal saying: $expected" >&2
-      failed=1
-    fi
-  elif [ -z "$expected" ]; then
-    echo "FAIL ($name): refused: $(cat "$work/$name.log")" >&2
-    failed=1
-  elif ! grep -q -F -- "$expected" "$work/$name.log"; then
-    echo "FAIL ($name): refused without saying \"$expected\": $(cat "$work/$name.log")" >&2
-    failed=1
-  fi
+  outcome "$name" "$2" "$work/$name.log" bash "$source_dir/tools/check-workflows.sh" "$source_dir" "$file"
 }
 
 sha_off_by_one=${commit%?}$([ "${commit: -1}" = 0 ] && echo 1 || echo 0)

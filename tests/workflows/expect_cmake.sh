@@ -31,25 +31,15 @@ stand_ins() {
 mkdir -p "$work/tools"
 ln -s "$(command -v sed)" "$work/tools/sed"
 
-failed=0
-# check NAME NAMED CMAKE CTEST EXPECTED
+# shellcheck source=tests/workflows/outcomes.sh
+source "$(dirname "$0")/outcomes.sh"
+# check NAME NAMED CMAKE CTEST EXPECTED: the stand-ins and sed alone on
+# PATH, so that no other cmake is found.
 check() {
-  local name=$1 named=$2 folder=$work/$1
+  local name=$1 folder=$work/$1
   stand_ins "$folder" "$3" "$4"
-  # The stand-ins and sed alone on PATH: no other cmake.
-  if env PATH="$folder:$work/tools" "$BASH" "$source_dir/scripts/expect-cmake.sh" "$named" \
-    >"$work/$name.log" 2>&1; then
-    if [ -n "$5" ]; then
-      echo "FAIL ($name): CMake $3 accepted for $named; expected a refusal saying: $5" >&2
-      failed=1
-    fi
-  elif [ -z "$5" ]; then
-    echo "FAIL ($name): CMake $3 refused for $named: $(cat "$work/$name.log")" >&2
-    failed=1
-  elif ! grep -q -F -- "$5" "$work/$name.log"; then
-    echo "FAIL ($name): refused without saying \"$5\": $(cat "$work/$name.log")" >&2
-    failed=1
-  fi
+  outcome "$name" "$5" "$work/$name.log" \
+    env PATH="$folder:$work/tools" "$BASH" "$source_dir/scripts/expect-cmake.sh" "$2"
 }
 
 # Each row: the case, the version the job names, the stand-ins' cmake and

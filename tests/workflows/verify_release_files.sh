@@ -23,28 +23,17 @@ make_release() {
   (cd "$folder" && sha256sum kwadratowa* >SHA256SUMS)
 }
 
-failed=0
+# shellcheck source=tests/workflows/outcomes.sh
+source "$(dirname "$0")/outcomes.sh"
 # check NAME EXPECTED CHANGE...: the folder made, CHANGE run in it, then the
-# verification with the hash of the SHA256SUMS as made; EXPECTED empty: it
-# must pass.
+# verification with the hash of the SHA256SUMS as made.
 check() {
   local name=$1 expected=$2 folder=$work/$1/dist checked
   shift 2
   make_release "$folder"
   checked=$(sha256sum <"$folder/SHA256SUMS" | cut -d' ' -f1)
   (cd "$folder" && "$@")
-  if bash "$verify" "$folder" "$checked" >"$work/$name.log" 2>&1; then
-    if [ -n "$expected" ]; then
-      echo "FAIL ($name): accepted; expected a refusal saying: $expected" >&2
-      failed=1
-    fi
-  elif [ -z "$expected" ]; then
-    echo "FAIL ($name): refused: $(cat "$work/$name.log")" >&2
-    failed=1
-  elif ! grep -q -F -- "$expected" "$work/$name.log"; then
-    echo "FAIL ($name): refused without saying \"$expected\": $(cat "$work/$name.log")" >&2
-    failed=1
-  fi
+  outcome "$name" "$expected" "$work/$name.log" bash "$verify" "$folder" "$checked"
 }
 
 # Each row: the case, the words of its refusal (empty: it must pass), the
