@@ -1,14 +1,50 @@
 #!/usr/bin/env bash
-# Runs a command on a fresh clone of the project's current commit inside a
-# pristine minimal Debian 12 root, the way the forge's `debian:12` container
-# job runs it: as root, with CI=true and no standard input, after installing
-# git and ca-certificates as the job's first step does.
+# Runs a command on the project's current commit inside a pristine minimal
+# Debian 12 root, the way the forge runs the `debian:12` container job of
+# .github/workflows/ci.yml: the job's first step, the checkout, then the
+# command as the job's last step.
 #
 #   in-debian.sh COMMAND...        for instance: in-debian.sh bash .ci/run
 #
-# Needs root, debootstrap, unshare and chroot (util-linux, coreutils), and
-# the network this machine's apt uses. The root is made once with
-# `debootstrap --variant=minbase bookworm` (half a minute) and kept as a
+# The facts of the forge's container job that it models, each with where it
+# is written (the runner's sources: github.com/actions/runner, src/):
+#
+# - PID 1 of the job's container is `tail -f /dev/null`, which never reaps
+#   the processes orphaned to it, and each step is a `docker exec -i` into
+#   the running container, so a step's parent is outside it
+#   (Runner.Worker/ContainerOperationProvider.cs, MountWellKnownDirectories;
+#   Runner.Worker/Handlers/StepHost.cs). Here PID 1 of a PID namespace is
+#   that tail, and each step enters the namespace with nsenter.
+# - A step's standard input is a pipe that the runner closes at once
+#   (Runner.Sdk/ProcessInvoker.cs): here `true |`.
+# - The job runs as the image's user, root (debian:12 names none, and the
+#   runner passes no --user: Runner.Worker/Container/DockerCommandManager.cs,
+#   DockerCreate), with CI=true and GITHUB_ACTIONS=true (the same).
+# - HOME is /github/home, a folder that the runner makes on the host as its
+#   own user and mounts (ContainerOperationProvider.cs); that user is uid
+#   1001 (`runner`) on the forge's hosted runners (github.com/actions/
+#   runner-images, images/ubuntu/scripts/build/install-container-tools.sh;
+#   Firefox names it: github.com/cypress-io/github-action/issues/84).
+# - The workspace, /__w/<repository>/<repository> (Runner.Worker/
+#   TrackingConfig.cs, Container/ContainerInfo.cs), is made by the runner
+#   as that user too (Runner.Worker/PipelineDirectoryManager.cs), with
+#   /__w/_temp beside it; the checkout, which runs as root in the
+#   container, leaves root's files in a folder of uid 1001's, which git
+#   refuses ("dubious ownership") unless safe.directory names it.
+# - safe.directory as the workflow's first step sets it: `git config
+#   --global --add safe.directory "$GITHUB_WORKSPACE"`, in $HOME/.gitconfig.
+# - The checkout as actions/checkout v7.0.1 makes it with its defaults
+#   (fetch-depth 1, fetch-tags false: action.yml; src/git-source-provider.ts,
+#   src/ref-helper.ts, src/git-command-manager.ts): git init, a remote,
+#   `fetch --no-tags --depth=1 origin +<commit>:refs/remotes/origin/<branch>`
+#   and `checkout --force -B <branch>`: one commit, no tags.
+# - Each step is a file run by `bash -e FILE` (Runner.Worker/Handlers/
+#   ScriptHandler.cs, ScriptHandlerHelpers.cs: a step without `shell:`) in
+#   the workspace, with GITHUB_WORKSPACE and RUNNER_TEMP set.
+#
+# Needs root, debootstrap, unshare, nsenter and chroot (util-linux,
+# coreutils), and the network this machine's apt uses. The root is made once
+# with `debootstrap --variant=minbase bookworm` (half a minute) and kept as a
 # tarball (90 MB) under ${XDG_CACHE_HOME:-~/.cache}/kwadratowa/; each run
 # unpacks it afresh next to it and removes it at the end
 # (KWADRATOWA_KEEP_ROOT=1 keeps it). `bash .ci/run` grows the root to 9 GB
@@ -16,12 +52,11 @@
 #
 # The mirror, apt's date checks and the local certificate authorities come
 # from this machine's own configuration at run time, so that the root
-# reaches the same archive the same way. Only the commit is cloned:
+# reaches the same archive the same way. Only the commit is checked out:
 # uncommitted changes are not in it.
 #
-# The root runs in its own mount and PID namespaces (unshare), so that its
-# mounts end with it whatever happens; the trap unmounts them too, before the
-# folder is removed.
+# The container's mounts live in its own mount namespace, and end with it
+# whatever happens; the trap unmounts them too, before the folder is removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +68,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "in-debian: needs root (debootstrap, mount, chroot)" >&2
   exit 1
 fi
-for tool in debootstrap unshare chroot git; do
+for tool in debootstrap unshare nsenter chroot git; do
   command -v "$tool" >/dev/null || {
     echo "in-debian: $tool is missing (apt-get install debootstrap)" >&2
     exit 1
@@ -87,19 +122,21 @@ make_tarball() {
 [ -f "$tarball" ] || make_tarball
 
 root=$(mktemp -d "$cache/root.XXXXXX")
-bundle=$(mktemp "$cache/source.XXXXXX.bundle")
-# The mounts live in the namespace below and end with it; any that are
-# still listed here are unmounted before the folder goes, so that removing it
-# can never reach into a mounted file system.
-inside_pid=
+# The container: unshare, whose child is the namespace's PID 1. The mounts
+# live in that namespace and end with it; any that are still listed here are
+# unmounted before the folder goes, so that removing it can never reach into
+# a mounted file system.
+container_pid=
+step_pid=
 cleanup() {
-  if [ -n "$inside_pid" ]; then
-    # unshare ignores SIGTERM and SIGINT while it waits: only SIGKILL ends
-    # it, and --kill-child then the namespace.
-    kill -KILL "$inside_pid" 2>/dev/null || true
-    wait "$inside_pid" 2>/dev/null || true
-  fi
-  rm -f "$bundle"
+  local pid
+  for pid in "$step_pid" "$container_pid"; do
+    [ -n "$pid" ] || continue
+    # unshare and nsenter ignore SIGTERM and SIGINT while they wait: only
+    # SIGKILL ends them, and unshare's --kill-child then the namespace.
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if findmnt -R -n -o TARGET "$root" >/dev/null 2>&1; then
     umount -R -l "$root" || true
   fi
@@ -117,12 +154,6 @@ tar --numeric-owner -C "$root" -xzf "$tarball"
 # mktemp made it private; as the top folder of a system it is open to all.
 chmod 755 "$root"
 
-# The commit, history and tags: the clone inside is made from this bundle.
-git diff --quiet HEAD 2>/dev/null || echo "in-debian: uncommitted changes are not in the clone"
-commit=$(git rev-parse HEAD)
-git bundle create --quiet "$bundle" HEAD --branches --tags
-cp "$bundle" "$root/root/source.bundle"
-
 # What this machine's network needs: its name server, its apt sources and
 # date checks, and its own certificate authorities (a proxy's, for instance).
 cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -136,25 +167,29 @@ done
 mkdir -p "$root/usr/local/share/ca-certificates"
 cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/" 2>/dev/null || true
 
-# The scripts below run inside the root: their expansions are meant there.
-# shellcheck disable=SC2016
-# The forge's first step: git and the certificates, then the clone of the
-# commit, owned by root as the container's user.
-setup='set -e
-apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git ca-certificates >/dev/null
-git clone --quiet /root/source.bundle /work/kwadratowa
-rm /root/source.bundle
-cd /work/kwadratowa
-git checkout --quiet --detach "$1"
-echo "in-debian: $(git log -1 --format="%h %s")"'
+# The folders the runner makes and mounts, as its user (uid 1001) made them.
+runner_uid=1001
+repository=kwadratowa
+workspace=/__w/$repository/$repository
+mkdir -p "$root$workspace" "$root/__w/_temp" "$root/github/home" "$root/github/workflow"
+chown "$runner_uid:$runner_uid" "$root/__w" "$root/__w/$repository" "$root$workspace" \
+  "$root/__w/_temp" "$root/github" "$root/github/home" "$root/github/workflow"
+
+# The forge's copy of the repository, which the checkout fetches from: the
+# commit and its history alone, on the branch checked out here (or main).
+git diff --quiet HEAD 2>/dev/null || echo "in-debian: uncommitted changes are not in the checkout"
+commit=$(git rev-parse HEAD)
+branch=$(git symbolic-ref --short -q HEAD || echo main)
+origin=/srv/$repository.git
+git init --quiet --bare "$root$origin"
+git -C "$root$origin" fetch --quiet --no-tags "$PWD" "+$commit:refs/heads/$branch"
 
 # shellcheck disable=SC2016
-# Inside the new namespaces, as a container has them: /proc of its own PIDs,
-# a /dev of a few device nodes with its own pseudo-terminals, a /dev/shm; /tmp
-# is the root's own, empty folder.
-inside='set -eu
-root=$1; shift
+# The container's first process, in new mount and PID namespaces: /proc of
+# its own PIDs, a /dev of a few device nodes with its own pseudo-terminals, a
+# /dev/shm; /tmp is the root's own, empty folder. Then, as PID 1, tail.
+container='set -eu
+root=$1
 mount --make-rprivate /
 mount -t proc proc "$root/proc"
 mount -t tmpfs -o nosuid,mode=755,size=65536k tmpfs "$root/dev"
@@ -173,22 +208,64 @@ ln -s /proc/self/fd/0 "$root/dev/stdin"
 ln -s /proc/self/fd/1 "$root/dev/stdout"
 ln -s /proc/self/fd/2 "$root/dev/stderr"
 chmod 1777 "$root/tmp"
-chroot "$root" /usr/bin/env -i HOME=/root CI=true \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" &
-wait "$!"'
+exec chroot "$root" /usr/bin/env -i /usr/bin/tail -f /dev/null'
 
-# Runs its arguments in the root. The namespace's first process, a shell,
-# only waits, as a container's does: the command is its child, not PID 1,
-# which no signal without a handler reaches. In the background, so that a
-# signal reaches this script's traps at once; --kill-child ends the whole
-# namespace when unshare is ended.
-in_root() {
-  unshare --mount --pid --fork --kill-child -- sh -c "$inside" inside "$root" "$@" </dev/null &
-  inside_pid=$!
-  wait "$inside_pid"
-  inside_pid=
+unshare --mount --pid --fork --kill-child -- sh -c "$container" container "$root" </dev/null &
+container_pid=$!
+# The namespace's PID 1, seen from here: unshare's child, once it is tail.
+init_pid=
+for _ in $(seq 100); do
+  kill -0 "$container_pid" 2>/dev/null || {
+    echo "in-debian: the container did not start" >&2
+    exit 1
+  }
+  read -r init_pid _ <"/proc/$container_pid/task/$container_pid/children" || true
+  [ -z "$init_pid" ] || [ "$(cat "/proc/$init_pid/comm" 2>/dev/null)" != tail ] || break
+  init_pid=
+  sleep 0.1
+done
+[ -n "$init_pid" ] || {
+  echo "in-debian: the container's first process never became tail -f /dev/null" >&2
+  exit 1
 }
 
-in_root /bin/sh -c "$setup" setup "$commit"
-# The command itself, with the clone as its working folder.
-in_root /bin/sh -c 'cd /work/kwadratowa && exec "$@"' command "$@"
+# step NAME SCRIPT: the step's script in a file of RUNNER_TEMP, run there by
+# `bash -e FILE` in the workspace, as a `docker exec -i` runs it: entering the
+# namespace from outside, standard input a pipe closed at once, the
+# container's environment and the step's. In the background, so that a
+# signal reaches this script's traps at once.
+step_count=0
+step() {
+  local name=$1 script=$2 file
+  step_count=$((step_count + 1))
+  file=/__w/_temp/step-$step_count.sh
+  printf '%s\n' "$script" >"$root$file"
+  chown "$runner_uid:$runner_uid" "$root$file"
+  echo "in-debian: step $step_count: $name"
+  # shellcheck disable=SC2016
+  true | nsenter --target "$init_pid" --mount --pid --root --wd -- /usr/bin/env -i \
+    HOME=/github/home CI=true GITHUB_ACTIONS=true GITHUB_WORKSPACE="$workspace" RUNNER_TEMP=/__w/_temp \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    /bin/sh -c 'cd "$1" && exec bash -e "$2"' step "$workspace" "$file" &
+  step_pid=$!
+  wait "$step_pid"
+  step_pid=
+}
+
+# The workflow's first step, as ci.yml writes it.
+# shellcheck disable=SC2016
+step "Install git" 'apt-get update -qq && apt-get install -y -qq --no-install-recommends git ca-certificates &&
+git config --global --add safe.directory "$GITHUB_WORKSPACE"'
+
+# actions/checkout, as root in the workspace, with persist-credentials: false.
+step "actions/checkout (fetch-depth 1, no tags)" "set -e
+git init --quiet
+git remote add origin file://$origin
+git config --local gc.auto 0
+git -c protocol.version=2 fetch --quiet --no-tags --prune --no-recurse-submodules --depth=1 origin \\
+  +$commit:refs/remotes/origin/$branch
+git checkout --quiet --force -B $branch refs/remotes/origin/$branch
+echo \"in-debian: \$(git log -1 --format='%h %s')\""
+
+# The command itself, as the job's last step.
+step "$*" "exec $(printf '%q ' "$@")"

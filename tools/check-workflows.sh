@@ -2,7 +2,14 @@
 # What actionlint leaves to the project, in the forge's workflows: every
 # action pinned to a full commit SHA with its version in a comment, the
 # action, commit and version one of those tools/action-pins.txt lists, and
-# read-only permissions unless a job asks for more. Then shellcheck on every
+# read-only permissions unless a job asks for more. Each job runs on a
+# runner label that names its system's version (ubuntu-22.04, macos-26,
+# windows-2022: a -latest label moves to a new system, compiler and CMake
+# under the job, with no change here to say so), and a job that runs cmake
+# names its CMake ("CMake 3.22", "CMake 4") and checks it with `bash
+# scripts/expect-cmake.sh VERSION` before its first cmake (a job that runs
+# cmake only through the project's scripts, as the Debian container's,
+# takes the CMake of the system it names). Then shellcheck on every
 # script of the project that the workflows run: each `bash FILE` of a `run:`
 # line, and each script those run in turn by `bash FILE`, with what each one
 # sources. Fails when a workflow runs a script that is not in the project,
@@ -18,6 +25,45 @@ while read -r action commit version; do
   case $action in '' | '#'*) continue ;; esac
   pinned["$action@$commit # $version"]=1
 done <"$source_dir/tools/action-pins.txt"
+
+# What is wrong with each job of a workflow, one line each: its runner label,
+# and the CMake it runs. A job is a key two spaces in under `jobs:`; its name
+# and runs-on four; comments are skipped; a cmake is the word cmake followed
+# by an option (`cmake --preset`, `cmake -S`), wherever a line has it.
+job_findings() {
+  awk '
+    function finish_job(named) {
+      if (job == "") return
+      if (runs_on !~ /^(ubuntu|windows|macos)-[0-9][0-9.]*(-arm)?$/)
+        printf "job %s runs on \"%s\", a runner label that names no version of its system\n", job, runs_on
+      if (!first_cmake) return
+      if (!match(name, /CMake [0-9]+(\.[0-9]+)?/)) {
+        printf "job %s runs cmake (line %d) without naming the CMake in its name\n", job, first_cmake
+        return
+      }
+      named = substr(name, RSTART + 6, RLENGTH - 6)
+      if (!check_line || check_line > first_cmake || checked != named)
+        printf "job %s names CMake %s and does not check it with bash scripts/expect-cmake.sh %s before its first cmake (line %d)\n", job, named, named, first_cmake
+    }
+    /^[[:space:]]*#/ { next }
+    /^jobs:/ { in_jobs = 1; next }
+    /^[^[:space:]]/ { finish_job(); in_jobs = 0; job = ""; next }
+    in_jobs && /^  [A-Za-z0-9_-]+:[[:space:]]*$/ {
+      finish_job()
+      job = $1; sub(/:$/, "", job)
+      name = ""; runs_on = ""; first_cmake = 0; check_line = 0; checked = ""
+      next
+    }
+    job == "" { next }
+    /^    name:/ { name = $0; sub(/^    name:[[:space:]]*/, "", name) }
+    /^    runs-on:/ { runs_on = $0; sub(/^    runs-on:[[:space:]]*/, "", runs_on); sub(/[[:space:]]+#.*$/, "", runs_on) }
+    !check_line && match($0, /bash scripts\/expect-cmake\.sh [0-9][0-9.]*/) {
+      checked = substr($0, RSTART, RLENGTH); sub(/.* /, "", checked); check_line = NR
+    }
+    !first_cmake && /(^|[^A-Za-z0-9_.-])cmake +-/ { first_cmake = NR }
+    END { finish_job() }
+  ' "$1"
+}
 
 failed=0
 for workflow in "$@"; do
@@ -40,6 +86,10 @@ for workflow in "$@"; do
     echo "FAIL: $workflow sets no concurrency" >&2
     failed=1
   }
+  while IFS= read -r finding; do
+    echo "FAIL: $workflow: $finding" >&2
+    failed=1
+  done < <(job_findings "$workflow")
 done
 [ "$failed" -eq 0 ] || exit 1
 

@@ -26,31 +26,28 @@ concurrency:
   cancel-in-progress: true
 jobs:
   sample:
-    runs-on: ubuntu-latest
+    runs-on: ubuntu-24.04
     steps:
       - uses: $good_use
       - run: bash scripts/lint.sh
+  build:
+    name: Sample, CMake 3.22
+    runs-on: ubuntu-22.04
+    steps:
+      - uses: $good_use
+      - run: bash scripts/expect-cmake.sh 3.22
+      - run: cmake --preset release && cmake --build --preset release
 YAML
 }
 
-failed=0
+# shellcheck source=tests/workflows/outcomes.sh
+source "$(dirname "$0")/outcomes.sh"
 # check NAME EXPECTED <WORKFLOW: in this shell (not a pipeline's), so that
 # a failure reaches $failed.
 check() {
-  local name=$1 expected=$2 file=$work/$1.yml
+  local name=$1 file=$work/$1.yml
   cat >"$file"
-  if bash "$source_dir/tools/check-workflows.sh" "$source_dir" "$file" >"$work/$name.log" 2>&1; then
-    if [ -n "$expected" ]; then
-      echo "FAIL ($name): accepted; expected a refusal saying: $expected" >&2
-      failed=1
-    fi
-  elif [ -z "$expected" ]; then
-    echo "FAIL ($name): refused: $(cat "$work/$name.log")" >&2
-    failed=1
-  elif ! grep -q -F -- "$expected" "$work/$name.log"; then
-    echo "FAIL ($name): refused without saying \"$expected\": $(cat "$work/$name.log")" >&2
-    failed=1
-  fi
+  outcome "$name" "$2" "$work/$name.log" bash "$source_dir/tools/check-workflows.sh" "$source_dir" "$file"
 }
 
 sha_off_by_one=${commit%?}$([ "${commit: -1}" = 0 ] && echo 1 || echo 0)
@@ -65,6 +62,18 @@ check action_not_listed "is not a pin of tools/action-pins.txt" < <(good_workflo
 check write_permissions "read-only permissions" < <(good_workflow | sed 's|contents: read|contents: write|')
 check no_concurrency "sets no concurrency" < <(good_workflow | sed '/^concurrency:/,/cancel-in-progress/d')
 check missing_script "is not in the project" < <(good_workflow | sed 's|bash scripts/lint.sh|bash scripts/no-such-script.sh|')
+check latest_label "job sample runs on \"ubuntu-latest\", a runner label that names no version" \
+  < <(good_workflow | sed 's|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|')
+check macos_latest_label "job build runs on \"macos-latest\", a runner label that names no version" \
+  < <(good_workflow | sed 's|runs-on: ubuntu-22.04|runs-on: macos-latest|')
+check cmake_unnamed "job build runs cmake (line 21) without naming the CMake in its name" \
+  < <(good_workflow | sed 's|name: Sample, CMake 3.22|name: Sample|')
+check cmake_unchecked "job build names CMake 3.22 and does not check it" \
+  < <(good_workflow | sed '/expect-cmake/d')
+check cmake_checked_as_another "job build names CMake 3.22 and does not check it" \
+  < <(good_workflow | sed 's|expect-cmake.sh 3.22|expect-cmake.sh 3.25|')
+check cmake_checked_after_it "job build names CMake 3.22 and does not check it" \
+  < <(good_workflow | sed -e '/expect-cmake/{h;d;}' -e '/cmake --preset/G')
 
 [ "$failed" -eq 0 ] || exit 1
 rm -rf "$work"
