@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Static checks, failing on any finding: clang-format on src/, tests/ and
 # fuzz/; clang-tidy (checks in .clang-tidy) on the program's sources as each
-# kind of build compiles them; cppcheck on src/ with the asan build's
-# compile commands.
+# kind of build compiles them; cppcheck on src/ in every configuration its
+# #if lines choose.
 #
 # clang-tidy reads the compile commands of four builds, which between them
 # compile every file of src/ on every side of its #if lines: asan (Linux,
@@ -100,7 +100,9 @@ if [ ${#failed[@]} != 0 ]; then
 fi
 
 echo "== cppcheck"
-cppcheck --project=build/asan/compile_commands.json --file-filter='src/*' --quiet \
-  --enable=warning,style,performance,portability --inline-suppr --error-exitcode=1
+# Without a build's commands cppcheck checks each file in every
+# configuration of its #if lines: Windows', WASI's and 32-bit x86's too.
+cppcheck -I src --quiet --enable=warning,style,performance,portability --inline-suppr \
+  --error-exitcode=1 src/
 
 echo "lint: no findings, took $SECONDS s"
