@@ -54,11 +54,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Edge triples with known results (operands.hpp)
 
 void expect_value(const char* what, const Triple& t, double actual, const Expected& expected) {
-  if (expected.check == Check::exact) {
+  if (expected.check == Check::kExact) {
     EXPECT_TRUE(same(actual, expected.value))
         << what << " for " << hex(t) << ": got " << hex(actual) << ", expected "
         << hex(expected.value);
-  } else if (expected.check == Check::about) {
+  } else if (expected.check == Check::kAbout) {
     EXPECT_NEAR(actual, expected.value, std::fabs(expected.value) * 1e-5)
         << what << " for " << hex(t) << ": got " << hex(actual);
   }
