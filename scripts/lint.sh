@@ -68,6 +68,10 @@ for preset in asan mingw wasm i686; do
   database=$build/compile_commands.json
   mapfile -t sources < <(sed -n 's|^ *"file": "\(.*\.cpp\)",*$|\1|p' "$database" |
     grep -F "$root/src/" | sort -u)
+  if [ ${#sources[@]} = 0 ]; then
+    echo "lint: $database names no file of src/" >&2
+    exit 1
+  fi
   linted+=("${sources[@]}")
   compiler=$(sed -n 's|^ *"command": "\([^ ]*\) .*$|\1|p' "$database" | head -n 1)
   mapfile -t arguments < <(gcc_arguments "$compiler")
