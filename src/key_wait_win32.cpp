@@ -36,8 +36,8 @@ void run_pause(const std::wstring& processor) {
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(processor.c_str(), command_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (CreateProcessW(processor.c_str(), command_line, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                     &startup, &process) == 0) {
     return;
   }
   WaitForSingleObject(process.hProcess, INFINITE);

@@ -52,7 +52,7 @@ SoftExtended make_infinity(bool sign) {
   SoftExtended result;
   result.sign = sign;
   result.sig = kIntegerBit;
-  result.kind = Kind::infinity;
+  result.kind = Kind::kInfinity;
   return result;
 }
 
@@ -60,7 +60,7 @@ SoftExtended make_default_nan() {
   SoftExtended result;
   result.sign = true;
   result.sig = kDefaultNanSig;
-  result.kind = Kind::nan;
+  result.kind = Kind::kNaN;
   return result;
 }
 
@@ -69,7 +69,7 @@ SoftExtended make_finite(bool sign, std::int32_t exp, std::uint64_t sig) {
   result.sign = sign;
   result.exp = exp;
   result.sig = sig;
-  result.kind = Kind::finite;
+  result.kind = Kind::kFinite;
   return result;
 }
 
@@ -173,7 +173,7 @@ SoftExtended round_pack(bool sign, std::int32_t exp, std::uint64_t sig, std::uin
   return make_finite(sign, exp, sig);
 }
 
-bool is_nan(const SoftExtended& value) { return value.kind == Kind::nan; }
+bool is_nan(const SoftExtended& value) { return value.kind == Kind::kNaN; }
 
 bool is_signaling(const SoftExtended& value) {
   return is_nan(value) && (value.sig & kQuietBit) == 0;
@@ -254,8 +254,8 @@ struct SpecialOperands {
 };
 
 SpecialOperands special_operands(const SoftExtended& a, const SoftExtended& b) {
-  return {a.kind == Kind::infinity, b.kind == Kind::infinity, a.kind == Kind::zero,
-          b.kind == Kind::zero};
+  return {a.kind == Kind::kInfinity, b.kind == Kind::kInfinity, a.kind == Kind::kZero,
+          b.kind == Kind::kZero};
 }
 
 // Addition once neither operand is NaN.
@@ -366,8 +366,8 @@ SoftExtended::SoftExtended(double value) {
   if (fields.biased_exp == kDoubleExpAllOnes) {
     // The x87 load keeps a NaN's payload in the top fraction bits and quiets it.
     sig = kIntegerBit | (fields.fraction << kDroppedBitsNormal);
-    kind = fields.fraction == 0 ? Kind::infinity : Kind::nan;
-    if (kind == Kind::nan) {
+    kind = fields.fraction == 0 ? Kind::kInfinity : Kind::kNaN;
+    if (kind == Kind::kNaN) {
       sig |= kQuietBit;
     }
     return;
@@ -380,12 +380,12 @@ SoftExtended::SoftExtended(double value) {
     const int shift = leading_zeros(fields.fraction);
     sig = fields.fraction << shift;
     exp = kDoubleMinSubnormalExp + (63 - shift);
-    kind = Kind::finite;
+    kind = Kind::kFinite;
     return;
   }
   sig = kIntegerBit | (fields.fraction << kDroppedBitsNormal);
   exp = static_cast<std::int32_t>(fields.biased_exp) - kDoubleBias;
-  kind = Kind::finite;
+  kind = Kind::kFinite;
 }
 
 SoftExtended operator-(SoftExtended value) {
@@ -453,15 +453,15 @@ SoftExtended operator/(SoftExtended a, SoftExtended b) {
 double to_double(SoftExtended value) {
   const std::uint64_t sign_bit = value.sign ? kDoubleSignBit : 0;
   switch (value.kind) {
-    case Kind::zero:
+    case Kind::kZero:
       return double_from_bits(sign_bit);
-    case Kind::infinity:
+    case Kind::kInfinity:
       return double_from_bits(sign_bit | kDoubleInfinityBits);
-    case Kind::nan:
+    case Kind::kNaN:
       // The x87 store keeps the sign and the top 52 fraction bits of the payload.
       return double_from_bits(sign_bit | kDoubleInfinityBits | kDoubleQuietBit |
                               ((value.sig >> kDroppedBitsNormal) & kDoubleFractionMask));
-    case Kind::finite:
+    case Kind::kFinite:
       break;
   }
   return double_from_bits(round_finite_to_double_bits(value));

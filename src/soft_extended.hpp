@@ -22,12 +22,12 @@ namespace kwadratowa {
 
 struct SoftExtended {
   // What the value is; sig and exp are meaningful as noted on each field.
-  enum class Kind : std::uint8_t { zero, finite, infinity, nan };
+  enum class Kind : std::uint8_t { kZero, kFinite, kInfinity, kNaN };
 
-  bool sign = false;       // Sign bit: set for negative numbers, -0, -inf and negative NaNs.
-  std::int32_t exp = 0;    // Unbiased exponent of a finite value: it is sig * 2^(exp - 63).
-  std::uint64_t sig = 0;   // Significand, integer bit 63 explicit (set unless zero); NaN payload.
-  Kind kind = Kind::zero;  // Zero, finite nonzero, infinity or NaN; the default value is +0.
+  bool sign = false;        // Sign bit: set for negative numbers, -0, -inf and negative NaNs.
+  std::int32_t exp = 0;     // Unbiased exponent of a finite value: it is sig * 2^(exp - 63).
+  std::uint64_t sig = 0;    // Significand, integer bit 63 explicit (set unless zero); NaN payload.
+  Kind kind = Kind::kZero;  // Zero, finite nonzero, infinity or NaN; the default value is +0.
 
   SoftExtended() = default;
   // Widens a double exactly; a subnormal double becomes a normalized value.

@@ -107,16 +107,16 @@ TEST_F(MpfrTest, OracleSelfCheckRoundsOnceToDouble) {
 void to_mpfr(const SoftExtended& value, mpfr_ptr out) {
   const int sign = value.sign ? -1 : 1;
   switch (value.kind) {
-    case SoftExtended::Kind::zero:
+    case SoftExtended::Kind::kZero:
       mpfr_set_zero(out, sign);
       return;
-    case SoftExtended::Kind::infinity:
+    case SoftExtended::Kind::kInfinity:
       mpfr_set_inf(out, sign);
       return;
-    case SoftExtended::Kind::nan:
+    case SoftExtended::Kind::kNaN:
       mpfr_set_nan(out);
       return;
-    case SoftExtended::Kind::finite:
+    case SoftExtended::Kind::kFinite:
       break;
   }
   mpfr_set_uj(out, value.sig, MPFR_RNDN);  // exact: 64 bits into 64 bits

@@ -30,7 +30,7 @@ inline std::string hex(const Triple& t) {
 
 // ---- Edge triples with known results ----------------------------------------
 
-enum class Check { exact, about, skip };
+enum class Check { kExact, kAbout, kSkip };
 
 // An expected value: exact bits, or within a relative 1e-5 when "about".
 struct Expected {
@@ -38,9 +38,9 @@ struct Expected {
   double value;
 };
 
-constexpr Expected exactly(double value) { return Expected{Check::exact, value}; }
-constexpr Expected about(double value) { return Expected{Check::about, value}; }
-constexpr Expected kNotUsed{Check::skip, 0};
+constexpr Expected exactly(double value) { return Expected{Check::kExact, value}; }
+constexpr Expected about(double value) { return Expected{Check::kAbout, value}; }
+constexpr Expected kNotUsed{Check::kSkip, 0};
 
 // A triple and what each formula must give for it, whatever the extended type.
 struct EdgeCase {

@@ -54,11 +54,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Edge triples with known results (operands.hpp)
 
 void expect_value(const char* what, const Triple& t, double actual, const Expected& expected) {
-  if (expected.check == Check::exact) {
+  if (expected.check == Check::kExact) {
     EXPECT_TRUE(same(actual, expected.value))
         << what << " for " << hex(t) << ": got " << hex(actual) << ", expected "
         << hex(expected.value);
-  } else if (expected.check == Check::about) {
+  } else if (expected.check == Check::kAbout) {
     EXPECT_NEAR(actual, expected.value, std::fabs(expected.value) * 1e-5)
         << what << " for " << hex(t) << ": got " << hex(actual);
   }
@@ -103,7 +103,7 @@ TEST(SoftExtendedFields, WideningNormalizesSubnormals) {
   };
   for (const Row& row : rows) {
     const SoftExtended x(launder(row.value));
-    EXPECT_EQ(x.kind, SoftExtended::Kind::finite) << hex(row.value);
+    EXPECT_EQ(x.kind, SoftExtended::Kind::kFinite) << hex(row.value);
     EXPECT_EQ(x.sign, row.value < 0) << hex(row.value);
     EXPECT_EQ(x.exp, row.exp) << hex(row.value);
     EXPECT_EQ(x.sig, row.sig) << hex(row.value);
@@ -185,12 +185,12 @@ X87Bits bits_of(const SoftExtended& value) {
   constexpr std::int32_t kBias = 16383;
   const std::uint16_t sign = value.sign ? 0x8000 : 0;
   switch (value.kind) {
-    case SoftExtended::Kind::zero:
+    case SoftExtended::Kind::kZero:
       return X87Bits{sign, 0};
-    case SoftExtended::Kind::infinity:
-    case SoftExtended::Kind::nan:
+    case SoftExtended::Kind::kInfinity:
+    case SoftExtended::Kind::kNaN:
       return X87Bits{static_cast<std::uint16_t>(sign | 0x7FFF), value.sig};
-    case SoftExtended::Kind::finite:
+    case SoftExtended::Kind::kFinite:
       break;
   }
   const std::int32_t biased = value.exp + kBias;

@@ -264,7 +264,7 @@ constexpr char kShellPrompt[] = "kw$ ";
 // stops or a signal ends it, which hides a pause that leaves the terminal
 // changed; dash does not. With `none`, no shell: the program leads a session
 // of its own on the terminal, as under tmux new-session or xterm -e.
-enum class Shell { bash, dash, none };
+enum class Shell { kBash, kDash, kNone };
 
 // An interactive shell with job control on the pseudo-terminal, as a user's
 // shell is: a prompt of its own, and no line editing (the terminal echoes
@@ -273,7 +273,7 @@ enum class Shell { bash, dash, none };
 void start_shell(TerminalRun& run, Shell shell) {
   const std::vector<std::string> environment = {std::string("PS1=") + kShellPrompt,
                                                 "HISTFILE=/dev/null", "ENV="};
-  if (shell == Shell::bash) {
+  if (shell == Shell::kBash) {
     start_on_terminal(run, {"bash", "--norc", "--noprofile", "--noediting", "-i"}, environment);
   } else {
     start_on_terminal(run, {"dash", "-i"}, environment);
@@ -316,34 +316,34 @@ int zombie_status(pid_t pid) {
 // One thing the user does, or one thing that must then hold.
 struct Step {
   enum Kind {
-    keys,      // type `text`
-    line,      // once the shell shows its prompt, type `text` and a newline
-    prompt,    // the shell shows its prompt again
-    wait,      // let `count` milliseconds pass
-    send,      // send `signal_number` to the program `count` times, as kill(1) from elsewhere
-    shown,     // `text` appears on the screen
-    asleep,    // the program has woken since the last thing the user did, and waits again
-    stopped,   // the program has stopped since the last thing the user did
-    ended,     // the program has ended
-    key_mode,  // the terminal is in the pause's key mode
-    shells,    // the terminal has the shell's own settings
+    kKeys,     // type `text`
+    kLine,     // once the shell shows its prompt, type `text` and a newline
+    kPrompt,   // the shell shows its prompt again
+    kWait,     // let `count` milliseconds pass
+    kSend,     // send `signal_number` to the program `count` times, as kill(1) from elsewhere
+    kShown,    // `text` appears on the screen
+    kAsleep,   // the program has woken since the last thing the user did, and waits again
+    kStopped,  // the program has stopped since the last thing the user did
+    kEnded,    // the program has ended
+    kKeyMode,  // the terminal is in the pause's key mode
+    kShells,   // the terminal has the shell's own settings
   } kind;
   std::string text;
   int signal_number = 0;
   int count = 1;
 };
 
-Step keys(std::string text) { return {Step::keys, std::move(text)}; }
-Step line(std::string text) { return {Step::line, std::move(text)}; }
-Step send(int signal_number, int count = 1) { return {Step::send, "", signal_number, count}; }
-Step shown(std::string text) { return {Step::shown, std::move(text)}; }
-const Step kAsleep{Step::asleep, ""};
-const Step kStopped{Step::stopped, ""};
-const Step kEnded{Step::ended, ""};
-const Step kKeyMode{Step::key_mode, ""};
-const Step kShells{Step::shells, ""};
-const Step kPrompt{Step::prompt, ""};
-Step wait_ms(int milliseconds) { return {Step::wait, "", 0, milliseconds}; }
+Step keys(std::string text) { return {Step::kKeys, std::move(text)}; }
+Step line(std::string text) { return {Step::kLine, std::move(text)}; }
+Step send(int signal_number, int count = 1) { return {Step::kSend, "", signal_number, count}; }
+Step shown(std::string text) { return {Step::kShown, std::move(text)}; }
+const Step kAsleep{Step::kAsleep, ""};
+const Step kStopped{Step::kStopped, ""};
+const Step kEnded{Step::kEnded, ""};
+const Step kKeyMode{Step::kKeyMode, ""};
+const Step kShells{Step::kShells, ""};
+const Step kPrompt{Step::kPrompt, ""};
+Step wait_ms(int milliseconds) { return {Step::kWait, "", 0, milliseconds}; }
 
 using Steps = std::vector<Step>;
 
@@ -381,29 +381,29 @@ const std::string kBlockTerm =
 
 const std::vector<JobCase> kJobCases = {
     // Stopped at the pause, and then ended or brought back.
-    {"Ctrl-Z, then kill %1", Shell::bash, "%", true,
+    {"Ctrl-Z, then kill %1", Shell::kBash, "%", true,
      Steps{keys(kCtrlZ), kStopped, shown("Stopped"), kShells} + kKilled, 128 + SIGTERM, 1},
-    {"Ctrl-Z, then fg", Shell::bash, "%", true,
+    {"Ctrl-Z, then fg", Shell::kBash, "%", true,
      Steps{keys(kCtrlZ), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
-    {"Ctrl-Z at dash, then fg", Shell::dash, "%", true,
+    {"Ctrl-Z at dash, then fg", Shell::kDash, "%", true,
      Steps{keys(kCtrlZ), kStopped, kShells} + kFgAndKey, 0, 2},
-    {"SIGSTOP from elsewhere, then fg", Shell::bash, "%", true,
+    {"SIGSTOP from elsewhere, then fg", Shell::kBash, "%", true,
      Steps{send(SIGSTOP), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
-    {"SIGSTOP from elsewhere, then kill %1", Shell::bash, "%", true,
+    {"SIGSTOP from elsewhere, then kill %1", Shell::kBash, "%", true,
      Steps{send(SIGSTOP), kStopped, shown("Stopped")} + kKilled, 128 + SIGTERM, 1},
     // Stopped again in the background, wanting the terminal. `kill` sends
     // SIGTERM and SIGHUP with a SIGCONT, and they end the run at once; SIGINT
     // alone waits for the run to be continued.
-    {"Ctrl-Z, bg, then kill %1", Shell::bash, "%", true, kCtrlZThenBg + kKilled, 128 + SIGTERM, 1},
-    {"Ctrl-Z, bg, then kill -HUP %1", Shell::bash, "%", true,
+    {"Ctrl-Z, bg, then kill %1", Shell::kBash, "%", true, kCtrlZThenBg + kKilled, 128 + SIGTERM, 1},
+    {"Ctrl-Z, bg, then kill -HUP %1", Shell::kBash, "%", true,
      kCtrlZThenBg + Steps{line("kill -HUP %1"), kEnded, line("jobs")}, 128 + SIGHUP, 1},
-    {"Ctrl-Z, bg, kill -INT %1, then fg", Shell::bash, "%", true,
+    {"Ctrl-Z, bg, kill -INT %1, then fg", Shell::kBash, "%", true,
      kCtrlZThenBg + Steps{line("kill -INT %1"), line("fg"), kEnded, line(kEchoStatus)},
      128 + SIGINT, 1},
-    {"Ctrl-Z, bg, then fg", Shell::bash, "%", true, kCtrlZThenBg + kFgAndKey, 0, 2},
+    {"Ctrl-Z, bg, then fg", Shell::kBash, "%", true, kCtrlZThenBg + kFgAndKey, 0, 2},
     // Output held by Ctrl-S at the first prompt, Ctrl-D for an answer: the
     // run is stopped before the pause, which it reaches in the background.
-    {"the pause reached in the background, then kill %1", Shell::bash, "%", false,
+    {"the pause reached in the background, then kill %1", Shell::kBash, "%", false,
      Steps{shown(kPromptA), keys("\x13"), keys("\x04"), kAsleep, keys(kCtrlZ), kStopped,
            shown("Stopped"), line("bg"), kStopped, shown("Miejsca zerowe")} +
          kKilled,
@@ -412,7 +412,7 @@ const std::vector<JobCase> kJobCases = {
     // before Ctrl-Q lets anything out. Ctrl-S waits for the shell's prompt,
     // which it would otherwise hold back.
     {"Ctrl-Z, Ctrl-S, fg, then kill from elsewhere",
-     Shell::bash,
+     Shell::kBash,
      "%",
      true,
      {keys(kCtrlZ), kStopped, shown("Stopped"), kPrompt, keys("\x13"), line("fg >/dev/null"),
@@ -421,21 +421,21 @@ const std::vector<JobCase> kJobCases = {
      1},
     // No stop, no prompt again.
     {"a stray SIGCONT",
-     Shell::bash,
+     Shell::kBash,
      "%",
      true,
      {send(SIGCONT), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
      0,
      1},
     {"a burst of 50 SIGCONT",
-     Shell::bash,
+     Shell::kBash,
      "%",
      true,
      {send(SIGCONT, 50), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
      0,
      1},
     {"Ctrl-Z three times as the session's leader",
-     Shell::none,
+     Shell::kNone,
      "%",
      true,
      {keys(kCtrlZ), kAsleep, keys(kCtrlZ), kAsleep, keys(kCtrlZ), kAsleep, kKeyMode, keys("k")},
@@ -444,24 +444,24 @@ const std::vector<JobCase> kJobCases = {
     // Signals of a fault, sent with kill: the terminal is put back and the
     // run dies of them all the same.
     {"SIGABRT",
-     Shell::dash,
+     Shell::kDash,
      "%",
      true,
      {send(SIGABRT), kEnded, line(kEchoStatus)},
      128 + SIGABRT,
      1},
     {"SIGSEGV",
-     Shell::dash,
+     Shell::kDash,
      "%",
      true,
      {send(SIGSEGV), kEnded, line(kEchoStatus)},
      128 + SIGSEGV,
      1},
-    {"SIGBUS", Shell::dash, "%", true, {send(SIGBUS), kEnded, line(kEchoStatus)}, 128 + SIGBUS, 1},
-    {"SIGFPE", Shell::dash, "%", true, {send(SIGFPE), kEnded, line(kEchoStatus)}, 128 + SIGFPE, 1},
-    {"SIGILL", Shell::dash, "%", true, {send(SIGILL), kEnded, line(kEchoStatus)}, 128 + SIGILL, 1},
+    {"SIGBUS", Shell::kDash, "%", true, {send(SIGBUS), kEnded, line(kEchoStatus)}, 128 + SIGBUS, 1},
+    {"SIGFPE", Shell::kDash, "%", true, {send(SIGFPE), kEnded, line(kEchoStatus)}, 128 + SIGFPE, 1},
+    {"SIGILL", Shell::kDash, "%", true, {send(SIGILL), kEnded, line(kEchoStatus)}, 128 + SIGILL, 1},
     {"SIGTRAP",
-     Shell::dash,
+     Shell::kDash,
      "%",
      true,
      {send(SIGTRAP), kEnded, line(kEchoStatus)},
@@ -469,20 +469,20 @@ const std::vector<JobCase> kJobCases = {
      1},
     // A signal blocked at the start stays blocked: the pause goes on waiting.
     {"SIGTERM blocked at the start, then SIGTERM and SIGCONT",
-     Shell::bash,
+     Shell::kBash,
      kBlockTerm,
      true,
      {send(SIGTERM), send(SIGCONT), kAsleep, kKeyMode, keys("k"), line(kEchoStatus)},
      0,
      1},
-    {"SIGTERM blocked at the start, then SIGTERM, Ctrl-Z and fg", Shell::bash, kBlockTerm, true,
+    {"SIGTERM blocked at the start, then SIGTERM, Ctrl-Z and fg", Shell::kBash, kBlockTerm, true,
      Steps{send(SIGTERM), keys(kCtrlZ), kStopped, shown("Stopped")} + kFgAndKey, 0, 2},
     // Started in the background where its reads fail or its changes of the
     // settings would go through, the program neither waits nor touches the
     // terminal. The two lines typed meanwhile reach the shell, none swallowed
     // by a flush of the terminal's input.
     {"SIGTTIN and SIGTTOU ignored, in the background",
-     Shell::bash,
+     Shell::kBash,
      "(trap '' TTIN TTOU; exec %) & wait $!; " + kEchoStatus,
      false,
      {keys("echo first-$((1 + 1))\necho second-$((2 + 2))\n"), shown("second-4\r\n"),
@@ -490,7 +490,7 @@ const std::vector<JobCase> kJobCases = {
      0,
      0},
     {"SIGTTIN alone ignored, in the background",
-     Shell::bash,
+     Shell::kBash,
      "(trap '' TTIN; exec %) & wait $!; " + kEchoStatus,
      false,
      {keys("echo first-$((1 + 1))\necho second-$((2 + 2))\n"), shown("second-4\r\n"),
@@ -530,9 +530,9 @@ const std::string kAfterTheKey = "echo after-$((6 * 7))";
 
 std::vector<JobCase> all_job_cases() {
   std::vector<JobCase> cases = kJobCases;
-  for (const Shell shell : {Shell::bash, Shell::dash}) {
+  for (const Shell shell : {Shell::kBash, Shell::kDash}) {
     for (const LongKey& key : kLongKeys) {
-      const std::string shell_name = shell == Shell::bash ? "bash" : "dash";
+      const std::string shell_name = shell == Shell::kBash ? "bash" : "dash";
       cases.push_back({key.name + " as the key, in " + shell_name, shell, "%", true,
                        Steps{keys(key.bytes)} +
                            (key.later.empty() ? Steps{} : Steps{wait_ms(10), keys(key.later)}) +
@@ -565,7 +565,7 @@ void run_job_case(const JobCase& test) {
   std::size_t from = 0;  // where the row's own part of the screen begins
   std::string command_line = test.start;
   command_line.replace(command_line.find('%'), 1, program_line());
-  if (test.shell == Shell::none) {
+  if (test.shell == Shell::kNone) {
     start_as_session_leader(run, program_command());
   } else {
     start_shell(run, test.shell);
@@ -583,7 +583,7 @@ void run_job_case(const JobCase& test) {
   };
   pid_t program = run.program;
   termios shell_settings = settings_of(run);
-  if (test.shell != Shell::none) {
+  if (test.shell != Shell::kNone) {
     ASSERT_TRUE(wait_until_shown(run, at_shell_prompt)) << name << tail();
     shell_settings = settings_of(run);
     from = run.screen.size();
@@ -610,9 +610,9 @@ void run_job_case(const JobCase& test) {
     const Step& step = steps[number - 1];
     const std::string what = name + ", step " + std::to_string(number);
     switch (step.kind) {
-      case Step::keys:
-      case Step::line:
-        if (step.kind == Step::line) {
+      case Step::kKeys:
+      case Step::kLine:
+        if (step.kind == Step::kLine) {
           ASSERT_TRUE(wait_until_shown(
               run,
               [&](const std::string& screen) {
@@ -623,9 +623,9 @@ void run_job_case(const JobCase& test) {
           line_typed_at = run.screen.size();
         }
         switches = switches_of(program);
-        type(run, step.kind == Step::line ? step.text + "\n" : step.text);
+        type(run, step.kind == Step::kLine ? step.text + "\n" : step.text);
         break;
-      case Step::prompt:
+      case Step::kPrompt:
         ASSERT_TRUE(wait_until_shown(run,
                                      [&](const std::string& screen) {
                                        return screen.find(kShellPrompt,
@@ -634,17 +634,17 @@ void run_job_case(const JobCase& test) {
                                      }))
             << what << ": no shell prompt" << tail();
         break;
-      case Step::wait:
+      case Step::kWait:
         std::this_thread::sleep_for(std::chrono::milliseconds(step.count));
         break;
-      case Step::send:
+      case Step::kSend:
         switches = switches_of(program);
         for (int i = 0; i < step.count; ++i) {
           kill(program, step.signal_number);
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         break;
-      case Step::shown:
+      case Step::kShown:
         ASSERT_TRUE(wait_until_shown(
             run,
             [&](const std::string& screen) {
@@ -652,28 +652,28 @@ void run_job_case(const JobCase& test) {
             }))
             << what << tail();
         break;
-      case Step::asleep:
-      case Step::stopped:
+      case Step::kAsleep:
+      case Step::kStopped:
         ASSERT_TRUE(eventually([&] {
-          return state_of(program) == (step.kind == Step::stopped ? 'T' : 'S') &&
+          return state_of(program) == (step.kind == Step::kStopped ? 'T' : 'S') &&
                  switches_of(program) > switches;
         })) << what
             << ": state " << state_of(program) << tail();
         break;
-      case Step::ended:
+      case Step::kEnded:
         ASSERT_TRUE(eventually([&] { return state_of(program) == 'Z' || kill(program, 0) != 0; }))
             << what << ": state " << state_of(program) << tail();
         break;
-      case Step::key_mode:
+      case Step::kKeyMode:
         ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << what << ": no key mode";
         break;
-      case Step::shells:
+      case Step::kShells:
         expect_same_settings(shell_settings, settings_of(run), what);
         break;
     }
   }
 
-  if (test.shell == Shell::none) {
+  if (test.shell == Shell::kNone) {
     EXPECT_EQ(finish(run), test.status) << name << tail();
   } else if (const int status = zombie_status(program); status >= 0) {
     EXPECT_EQ(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status), test.status)

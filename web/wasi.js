@@ -1,6 +1,6 @@
 // The page's WASI layer: one run of a module built for WASI, covering only
-// the calls the program makes (the three standard streams, an empty
-// environment, the exit) and the program's own import, terminal_mode.
+// the calls the program's module imports (the three standard streams and
+// the exit) and the program's own import, terminal_mode.
 //
 // The program reads with a blocking fd_read; the browser gives keys as
 // events. The module is transformed by binaryen's Asyncify at the imports
@@ -79,14 +79,6 @@ export async function prepare_run(module, tty) {
   }
 
   const wasi = {
-    environ_sizes_get(countAt, sizeAt) {
-      view().setUint32(countAt, 0, true);
-      view().setUint32(sizeAt, 0, true);
-      return ERRNO_SUCCESS;
-    },
-    environ_get() {
-      return ERRNO_SUCCESS;
-    },
     fd_close() {
       return ERRNO_SUCCESS;
     },

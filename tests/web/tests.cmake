@@ -58,9 +58,13 @@ add_test(NAME npm_test_tree
 set_tests_properties(npm_test_tree PROPERTIES FIXTURES_SETUP npm_test_tree)
 # The page's scripts, the tests' and the tools' JavaScript, formatted and
 # linted by Biome (biome.json), from the same tree: one tool for both, a
-# single binary that npm pins in the lockfile.
+# single binary that npm pins in the lockfile. biome.json keeps build/ and
+# dist/ out of its walk through the tree (the `!!` patterns): a Wine prefix
+# there links its drive z: to /, and Biome follows links. Its warnings fail
+# the test too, as clang-tidy's do (an unused variable is only a warning).
 add_test(NAME page_scripts_lint
-  COMMAND ${npm_test_tree}/node_modules/.bin/biome ci --colors=off ${PROJECT_SOURCE_DIR})
+  COMMAND ${npm_test_tree}/node_modules/.bin/biome ci --colors=off --error-on-warnings
+    ${PROJECT_SOURCE_DIR})
 set_tests_properties(page_scripts_lint PROPERTIES
   FIXTURES_REQUIRED npm_test_tree WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 
