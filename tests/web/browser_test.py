@@ -18,7 +18,8 @@ With names, only those cases of CASES and checks of CHECKS run.
 
 Chromium is driven by Selenium and Debian's chromedriver; Firefox by
 puppeteer-core over WebDriver BiDi (firefox_bridge.mjs; KWADRATOWA_NODE_MODULES names
-the node_modules it is in).
+the node_modules it is in); WebKit by Selenium and WebKitWebDriver. Each
+runs in a folder of its own (tools/browsers.py).
 """
 
 import base64
@@ -31,12 +32,13 @@ import sys
 import termios
 import time
 
-from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
-from browsers import offline_chromium  # noqa: E402  (shared with the benchmark)
+# Shared with the benchmark.
+from browsers import (  # noqa: E402
+    browser_folder, fresh_environment, offline_chromium, profile_of, webkit)
 
 import dialogue  # noqa: E402
 
@@ -257,8 +259,8 @@ class Chromium:
     name = "Chromium"
     can_emulate_touch = True
 
-    def __init__(self):
-        self.driver = offline_chromium(WATCH_REFUSALS)
+    def __init__(self, folder="chromium"):
+        self.driver = offline_chromium(browser_folder(folder), WATCH_REFUSALS)
 
     def open(self, url):
         self.driver.get(url)
@@ -326,7 +328,8 @@ class Chromium:
         """A Chromium that reaches this machine's own server, and nothing
         else: the served page's check."""
         served = Chromium.__new__(Chromium)
-        served.driver = offline_chromium(WATCH_REFUSALS, reachable=("127.0.0.1",))
+        served.driver = offline_chromium(browser_folder("chromium-served"), WATCH_REFUSALS,
+                                         reachable=("127.0.0.1",))
         return served
 
     def requests(self):
@@ -351,8 +354,11 @@ class Firefox:
 
     def __init__(self):
         bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_bridge.mjs")
+        folder = browser_folder("firefox")
+        environment = dict(fresh_environment(folder),
+                           KWADRATOWA_FIREFOX_PROFILE=profile_of(folder))
         self.process = subprocess.Popen(["node", bridge], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
+                                        stdout=subprocess.PIPE, text=True, env=environment)
         self.call("evaluate", expression="1")  # up and answering
 
     def call(self, op, **arguments):
@@ -409,18 +415,14 @@ class Firefox:
 
 class WebKit(Chromium):
     """WebKitGTK's MiniBrowser, the engine of Safari, through Selenium and
-    Debian's WebKitWebDriver; it needs a display (xvfb-run)."""
+    Debian's WebKitWebDriver, on a display of its own (tools/browsers.py)."""
 
     name = "WebKit"
     MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
     def __init__(self):
-        from selenium.webdriver.webkitgtk.options import Options
-        options = Options()
-        options.binary_location = os.environ.get("KWADRATOWA_MINIBROWSER", self.MINIBROWSER)
-        options.add_argument("--automation")
-        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
-                                          options=options)
+        self.driver = webkit(browser_folder("webkit"),
+                             os.environ.get("KWADRATOWA_MINIBROWSER", self.MINIBROWSER))
         self.driver.set_window_size(1000, 1000)
 
     def open(self, url):

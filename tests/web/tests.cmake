@@ -64,6 +64,11 @@ add_test(NAME page_scripts_lint
 set_tests_properties(page_scripts_lint PROPERTIES
   FIXTURES_REQUIRED npm_test_tree WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 
+# Each browser test starts its browsers in a folder of its own in the build
+# tree (tools/browsers.py): their HOME and profiles, never those of whoever
+# runs the tests.
+set(browser_homes ${CMAKE_CURRENT_BINARY_DIR}/browsers)
+
 # Debian's Python, where python3-selenium is installed.
 set(KWADRATOWA_BROWSER_PYTHON /usr/bin/python3 CACHE FILEPATH
   "The Python that has Selenium, for the browser tests")
@@ -72,7 +77,7 @@ add_test(NAME page_in_chromium
     ${KWADRATOWA_PAGE} ${host_program})
 set_tests_properties(page_in_chromium PROPERTIES
   FIXTURES_REQUIRED "host_build;npm_test_tree"
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages};KWADRATOWA_BROWSER_HOME=${browser_homes}/page_in_chromium")
 
 find_program(KWADRATOWA_FIREFOX firefox-esr)
 add_test(NAME page_in_firefox
@@ -80,16 +85,16 @@ add_test(NAME page_in_firefox
     ${KWADRATOWA_PAGE} ${host_program})
 set_tests_properties(page_in_firefox PROPERTIES
   FIXTURES_REQUIRED "host_build;npm_test_tree"
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX};KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX};KWADRATOWA_FAULTY_PAGES=${faulty_pages};KWADRATOWA_BROWSER_HOME=${browser_homes}/page_in_firefox")
 
 # WebKit (WebKitGTK's MiniBrowser, driven by Debian's WebKitWebDriver) wants
-# a display: xvfb-run gives it one with no screen.
+# a display: the test starts an Xvfb of its own.
 add_test(NAME page_in_webkit
-  COMMAND xvfb-run -a ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py webkit
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py webkit
     ${KWADRATOWA_PAGE} ${host_program})
 set_tests_properties(page_in_webkit PROPERTIES
   FIXTURES_REQUIRED "host_build;npm_test_tree"
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages};KWADRATOWA_BROWSER_HOME=${browser_homes}/page_in_webkit")
 set_tests_properties(page_in_chromium page_in_firefox page_in_webkit PROPERTIES RESOURCE_LOCK browser)
 
 # The graph beside the terminal, held against the report in the same page
@@ -97,12 +102,14 @@ set_tests_properties(page_in_chromium page_in_firefox page_in_webkit PROPERTIES 
 add_test(NAME graph_in_chromium
   COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/graph_test.py chromium
     ${KWADRATOWA_PAGE})
+set_tests_properties(graph_in_chromium PROPERTIES
+  ENVIRONMENT "KWADRATOWA_BROWSER_HOME=${browser_homes}/graph_in_chromium")
 add_test(NAME graph_in_firefox
   COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/graph_test.py firefox
     ${KWADRATOWA_PAGE})
 set_tests_properties(graph_in_firefox PROPERTIES
   FIXTURES_REQUIRED npm_test_tree
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX};KWADRATOWA_BROWSER_HOME=${browser_homes}/graph_in_firefox")
 set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK browser)
 
 # ---- The order: what answers first runs first ------------------------------------
