@@ -41,7 +41,7 @@ from browsers import (  # noqa: E402
     browser_folder, fresh_environment, offline_chromium, profile_of, webkit)
 
 import dialogue  # noqa: E402
-from native_screens import Screens  # noqa: E402
+from native_screens import Screens, trimmed  # noqa: E402
 
 # The program's texts this test looks for itself, as the terminal's rows
 # show them (the screens it holds the page against are the native program's).
@@ -162,19 +162,12 @@ def link_steps(answers):
 def native_runs():
     """Every run the checks hold the page against, for native_screens.py:
     the steps by which they name it, and the keys the native program gets
-    (the same, and the pause's key; a run cut short gets no pause)."""
-    whole = [steps for steps in CASES.values()]
+    (the same, and the pause's key; the Tab's run is left waiting)."""
+    whole = list(CASES.values())
     whole += [link_steps(answers) for _, answers, _ in LINK_CASES]
     whole += [link_steps([]), link_steps(["1", "-3", "2"]), EXAMPLE_ON_ONE_LINE]
     runs = {json.dumps(steps): (steps, with_pause(steps)) for steps in whole}
     return list(runs.values()) + [(TAB_THEN_A_DIGIT, TAB_THEN_A_DIGIT)]
-
-
-def trimmed(lines):
-    lines = [line.rstrip() for line in lines]
-    while lines and not lines[-1]:
-        lines.pop()
-    return lines
 
 
 # ---- The page in a browser ------------------------------------------------------
@@ -493,10 +486,6 @@ def press(browser, kind, text):
         browser.press(text)
     else:
         browser.type(text)
-
-
-def state(browser):
-    return browser.evaluate("document.body.dataset.state")
 
 
 def wait_for_state(browser, wanted, case):

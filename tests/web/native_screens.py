@@ -7,19 +7,21 @@ echoing, IUTF8), once for each run that the page's tables hold the page
 against (browser_test.native_runs()), gives it the run's keys a step at a
 time, and writes SCREENS (JSON): for each run, what the page's own
 terminal, xterm.js without a browser (draw_screens.mjs, one process for
-all), draws of what the program wrote before the first step, after each
-and at the end; what the program then waited for ("line", "key", or None
-once it had ended); and how it ended (os.waitpid's status). Every
+all), draws of what the program wrote before the first step and after
+each (after the last: all it wrote); what the program then waited for
+("line", "key", or None once it had ended); and how it ended
+(os.waitpid's status, None if it still waited: it is killed). Every
 engine's table reads the one file (Screens).
 
 A step is over when the kernel says the program waits again, never after
 a delay: when /proc/PID/syscall shows it blocked in its read of standard
 input (a line) or in the pause's pselect with no time limit (a key), with
-nothing more written and no read made for QUIET_SECONDS. Before each look this side
-polls the terminal's other end, which it keeps open: the kernel hands the
-bytes written to a pseudo-terminal to its line discipline in a work
-queue, and a poll finishes that work first (n_tty_poll), so a program
-whose keys are still on their way never looks settled.
+nothing more written and no read made (/proc/PID/io) for QUIET_SECONDS.
+Before each look this side polls the terminal's other end, which it keeps
+open: the kernel hands the bytes written to a pseudo-terminal to its line
+discipline in a work queue, and a poll finishes that work first
+(n_tty_poll), so a program whose keys are still on their way does not
+look settled.
 
 The program starts as a terminal's shell would start it: every signal at
 its default and none blocked, whatever this process was started with. A
@@ -106,9 +108,9 @@ class Run:
         return wrote
 
     def waiting_for(self):
-        """"line" or "key" while the program is blocked waiting for one;
-        None while it runs or waits for anything else; and the number of
-        reads it has made."""
+        """What the program is blocked waiting for, "line" or "key" (None
+        while it runs or waits for anything else), and how many reads it
+        has made."""
         try:
             with open(f"/proc/{self.child}/syscall", encoding="ascii") as call:
                 fields = call.read().split()
