@@ -13,7 +13,8 @@ others would leave files of root's in it. Each takes a free port of its
 own (the drivers' and the browsers' own debugging ports are chosen by
 the system), and WebKit, the one that needs a display, a display of its
 own: an Xvfb that picks a free display number itself (-displayfd), so
-that two at once cannot take the same one.
+that two at once cannot take the same one, and lets in only the clients
+that hold its cookie.
 
 browser_folder(name)  the folder of the browser called `name`: under
                       KWADRATOWA_BROWSER_HOME if set, else in a
@@ -38,7 +39,9 @@ webkit(folder, binary)
 
 import atexit
 import os
+import secrets
 import shutil
+import struct
 import subprocess
 import tempfile
 
@@ -97,12 +100,25 @@ def offline_chromium(folder, *scripts_before_pages, reachable=()):
 
 
 class Display:
-    """An Xvfb of its own, on the display number it chose itself."""
+    """An Xvfb of its own, on the display number it chose itself, that only
+    a client holding its cookie (in the file `authority`) may use, as
+    xvfb-run's."""
 
-    def __init__(self):
+    def __init__(self, authority):
+        # One entry of the X authority file's format (Xau): family, address,
+        # display number, protocol and cookie, each but the first a 16-bit
+        # length and its bytes. FamilyWild and no number: it stands for any
+        # display, which the server takes and the client finds whatever the
+        # number chosen.
+        entry = struct.pack(">H", 0xFFFF)
+        for field in (b"", b"", b"MIT-MAGIC-COOKIE-1", secrets.token_bytes(16)):
+            entry += struct.pack(">H", len(field)) + field
+        with open(os.open(authority, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "wb") as out:
+            out.write(entry)
         chosen, told = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(told), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+            ["Xvfb", "-displayfd", str(told), "-auth", authority, "-nolisten", "tcp",
+             "-screen", "0", "1280x1024x24"],
             pass_fds=(told,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(told)
         with os.fdopen(chosen) as number:
@@ -133,8 +149,9 @@ class _WebKitOnItsDisplay(webdriver.Remote):
 def webkit(folder, binary):
     from selenium.webdriver.webkitgtk.options import Options
     browser_environment = fresh_environment(folder)
-    display = Display()
-    browser_environment["DISPLAY"] = display.name
+    authority = os.path.join(browser_environment["XDG_RUNTIME_DIR"], "Xauthority")
+    display = Display(authority)
+    browser_environment.update(DISPLAY=display.name, XAUTHORITY=authority)
     options = Options()
     options.binary_location = binary
     options.add_argument("--automation")
