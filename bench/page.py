@@ -70,7 +70,7 @@ def build():
 
 
 def open_browser():
-    return offline_chromium(WATCH)
+    return offline_chromium(os.path.join(ROOT, "build/wasm/bench/chromium"), WATCH)
 
 
 def wait_for(driver, name):

@@ -37,8 +37,9 @@ packages+=(libc++-dev libc++abi-dev)
 packages+=(lld llvm wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
 packages+=(binaryen nodejs npm chromium chromium-driver python3-selenium firefox-esr)
 # WebKit, the engine of Safari: WebKitGTK's MiniBrowser, its WebDriver, and
-# a display without a screen for it.
-packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb xauth)
+# a display without a screen for it (Xvfb, which the test starts itself,
+# with a cookie of its own).
+packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb)
 # The workflows' scripts are checked with shellcheck, and curl fetches the
 # pinned fast_float headers where a system has none (its test fetches from a
 # folder of this machine's own).

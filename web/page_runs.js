@@ -1,7 +1,7 @@
 // The runs of the program on the page, one after another, each with its
 // own line discipline (line_discipline.js), terminal (tty.js) and WASI
 // layer (wasi.js), from the start to the end that the status line reports.
-import { LineDiscipline, LINES, SIGINT } from './line_discipline.js';
+import { KEY, LineDiscipline, LINES, SIGINT } from './line_discipline.js';
 import { tell } from './listeners.js';
 import { drained } from './page_terminal.js';
 import { browser_can_run, compile_module } from './program_module.js';
@@ -36,7 +36,10 @@ export function run_on(terminal, linkAnswers = []) {
       tty: null,
       toType: runs === 1 ? [...linkAnswers] : [],
     };
-    run.waiting = () => type_next_answer(run);
+    run.waiting = (waits) => {
+      status.show_waiting(waits ? (run.discipline.mode === KEY ? 'key' : 'line') : null);
+      if (waits) type_next_answer(run);
+    };
     run.tty = make_tty(terminal, run);
     run.discipline = new LineDiscipline(
       (text) => run.tty.echo(text),

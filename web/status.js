@@ -1,6 +1,7 @@
 // The page's status line, its button, and the state the page is in
-// (body's data-state: running, ended or failed), with every text the
-// status line says.
+// (body's data-state: running, ended or failed; and, while a run's program
+// waits in a read, body's data-waits-for: line, or key at the pause), with
+// every text the status line says.
 
 const statusElement = document.getElementById('status');
 const againButton = document.getElementById('again');
@@ -27,6 +28,13 @@ export function show_status(text, state) {
   statusElement.textContent = text;
   againButton.hidden = state !== 'ended';
   document.body.dataset.state = state;
+  if (state !== 'running') show_waiting(null);
+}
+
+// What the program waits for: 'line' or 'key'; null while it works.
+export function show_waiting(what) {
+  if (what === null) delete document.body.dataset.waitsFor;
+  else document.body.dataset.waitsFor = what;
 }
 
 export const page_state = () => document.body.dataset.state;

@@ -9,8 +9,8 @@ import { tell } from './listeners.js';
 import { drained } from './page_terminal.js';
 
 // `run.discipline` is the run's line discipline; once `run.over`, what the
-// program still writes is not shown; `run.waiting()`, if the run has it, is
-// told each time the program waits for keys.
+// program still writes is not shown; `run.waiting(waits)`, if the run has
+// it, is told at each read whether the program waits for keys.
 export function make_tty(terminal, run) {
   const decoder = new TextDecoder();
   let unwritten = [];
@@ -41,12 +41,13 @@ export function make_tty(terminal, run) {
     },
     read(capacity) {
       const bytes = run.discipline.read(capacity);
-      if (bytes instanceof Promise) {
+      const waits = bytes instanceof Promise;
+      if (waits) {
         write_out(); // it waits: what it wrote is drawn first
-        if (run.waiting) run.waiting();
       } else {
         tell('onInput', bytes);
       }
+      if (run.waiting) run.waiting(waits);
       return bytes;
     },
     setMode(mode) {

@@ -15,7 +15,12 @@ start_package_check "$page"
 
 grep -q "<title>kwadratowa $version: " "$page" || fail "$(basename "$page")'s title names no kwadratowa $version"
 dpkg-deb -x "$deb" "$work/root"
+# The package's program on a Linux terminal, then the page against it, the
+# browser in a folder of the check's own.
+export KWADRATOWA_NATIVE_SCREENS=$work/screens.json KWADRATOWA_BROWSER_HOME=$work/browsers
+/usr/bin/python3 "$source_dir/tests/web/native_screens.py" "$work/root/usr/bin/kwadratowa" \
+  "$KWADRATOWA_NATIVE_SCREENS" || fail "the package's program did not run on a terminal"
 /usr/bin/python3 "$source_dir/tests/web/browser_test.py" chromium "$(realpath "$page")" \
-  "$work/root/usr/bin/kwadratowa" "example run" "all on one line" ||
+  "example run" "all on one line" ||
   fail "$(basename "$page") in Chromium does not answer as the program does"
 finish

@@ -1,44 +1,47 @@
 """The web page in a real browser, typed into as a user types.
 
-Opens the built page from file:// in headless Chromium or Firefox with the
-network cut off, types each case of the
-table below, presses a key at the pause, and holds the terminal's text, as
-the page's DOM shows it, against the screen of a Linux terminal on which the
-native program got the same bytes: a pseudo-terminal in its default
-(canonical, echoing) mode, whose output the page's own terminal, xterm.js
-without a browser (draw_screens.mjs), draws. Then checks the ended state, a
+Opens the built page from file:// in headless Chromium or Firefox, or in
+WebKit, with the network cut off, types each case of the table below,
+presses a key at the pause, and holds the terminal's text, as the page's
+DOM shows it, against the screen of a Linux terminal on which the native
+program got the same bytes (native_screens.py, which wrote them to the
+file KWADRATOWA_NATIVE_SCREENS names), and what the page's program waits
+for against what the native one waited for. Then checks the ended state, a
 new run in the same page after each case, what the page keeps for itself
 (Ctrl-C with a selection, Tab), the pages built with a fault on purpose
 (KWADRATOWA_FAULTY_PAGES), that the page asked for nothing over the network,
 and that its Content-Security-Policy refused nothing.
 
-    /usr/bin/python3 browser_test.py chromium|firefox|webkit PAGE NATIVE_PROGRAM [CASE|CHECK...]
+    /usr/bin/python3 browser_test.py chromium|firefox|webkit PAGE [CASE|CHECK...]
 
 With names, only those cases of CASES and checks of CHECKS run.
 
+Every step waits for a state, never for a delay: the page has settled when
+its terminal shows the screen wanted and its program waits for what the
+native one waited for (body's data-waits-for, web/status.js), and all of
+that still holds a frame and a task later (settled()).
+
 Chromium is driven by Selenium and Debian's chromedriver; Firefox by
 puppeteer-core over WebDriver BiDi (firefox_bridge.mjs; KWADRATOWA_NODE_MODULES names
-the node_modules it is in).
+the node_modules it is in); WebKit by Selenium and WebKitWebDriver. Each
+runs in a folder of its own (tools/browsers.py).
 """
 
-import base64
 import json
 import os
-import pty
-import select
 import subprocess
 import sys
-import termios
-import time
 
-from selenium import webdriver
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
-from browsers import offline_chromium  # noqa: E402  (shared with the benchmark)
+# Shared with the benchmark.
+from browsers import (  # noqa: E402
+    browser_folder, fresh_environment, offline_chromium, profile_of, webkit)
 
 import dialogue  # noqa: E402
+from native_screens import Screens, trimmed  # noqa: E402
 
 # The program's texts this test looks for itself, as the terminal's rows
 # show them (the screens it holds the page against are the native program's).
@@ -127,28 +130,9 @@ KEYS = {
 INTERRUPTING = ("ctrl-c", "ctrl-backslash")
 
 PAUSE_KEY = "x"
-SETTLE_SECONDS = 0.4  # no change for this long: the program waits for keys
-PATIENCE_SECONDS = 20  # no settling within this long: a failure
+PATIENCE_SECONDS = 20  # not settled within this long: a failure
 
-# ---- The native program on a Linux terminal -------------------------------------
-
-COLUMNS = 80  # the native screens' width; the page's terminal is wider
-IUTF8 = getattr(termios, "IUTF8", 0o40000)  # Linux's value, should Python lack the name
-def settle_terminal(terminal, seen):
-    """Reads what the program writes until it has been quiet for a while."""
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([terminal], [], [], SETTLE_SECONDS)
-        if not ready:
-            return True
-        try:
-            chunk = os.read(terminal, 4096)
-        except OSError:  # the program ended and closed its side
-            return False
-        if not chunk:
-            return False
-        seen.extend(chunk)
-    raise AssertionError("the native program never settled")
+# ---- The runs of the native program on a Linux terminal ------------------------
 
 
 def interrupts(steps):
@@ -162,61 +146,28 @@ def with_pause(steps):
     return steps + [("pause", PAUSE_KEY)]
 
 
-def ends_the_run(number, steps):
-    """Whether the step `number` of with_pause(steps) ends the run."""
-    return number == len(with_pause(steps)) - 1
+# A key at a prompt, and another after it: where the second shows, the
+# first went to the line (the page's own keys).
+TAB_THEN_A_DIGIT = [("key", "tab"), ("type", "7")]
+EXAMPLE_ON_ONE_LINE = [("type", "1 -3 2\n")]
 
 
-def native_screens(program, steps):
-    """The screens of a Linux terminal on which the program got `steps` and
-    the pause's key: before the first key, after each step, and at the end;
-    and how the run ended (os.waitpid's status)."""
-    child, terminal = pty.fork()
-    if child == 0:
-        try:
-            # A terminal of today says it sends UTF-8: the kernel erases a
-            # character, not a byte.
-            attributes = termios.tcgetattr(0)
-            attributes[0] |= IUTF8
-            termios.tcsetattr(0, termios.TCSANOW, attributes)
-            os.execv(program, [program])
-        finally:
-            os._exit(127)  # never back into the test
-    seen = bytearray()
-    settle_terminal(terminal, seen)
-    streams = [bytes(seen)]
-    for number, (kind, text) in enumerate(with_pause(steps)):
-        if kind in ("key", "pause-key"):
-            os.write(terminal, KEYS[text][0])
-        else:
-            # A terminal sends Enter as a carriage return; the line
-            # discipline turns it into "\n".
-            os.write(terminal, text.replace("\n", "\r").encode())
-        if not ends_the_run(number, steps):
-            settle_terminal(terminal, seen)
-            streams.append(bytes(seen))
-    while settle_terminal(terminal, seen):
-        pass
-    _, status = os.waitpid(child, 0)
-    streams.append(bytes(seen))
-    return drawn(streams), status
+def link_steps(answers):
+    """A teacher's link's answers, then the rest typed by hand, as a pupil
+    types them; after a comma no read waits."""
+    rest = [] if any("," in answer for answer in answers) else ["1", "-3", "2"][len(answers):]
+    return [("type", answer + "\n") for answer in answers + rest]
 
 
-def drawn(streams):
-    """The screens the page's terminal draws for each of `streams`."""
-    here = os.path.dirname(os.path.abspath(__file__))
-    result = subprocess.run(
-        ["node", os.path.join(here, "draw_screens.mjs"), str(COLUMNS)],
-        input=json.dumps([base64.b64encode(stream).decode() for stream in streams]),
-        capture_output=True, text=True, check=True)
-    return [trimmed(lines) for lines in json.loads(result.stdout)]
-
-
-def trimmed(lines):
-    lines = [line.rstrip() for line in lines]
-    while lines and not lines[-1]:
-        lines.pop()
-    return lines
+def native_runs():
+    """Every run the checks hold the page against, for native_screens.py:
+    the steps by which they name it, and the keys the native program gets
+    (the same, and the pause's key; the Tab's run is left waiting)."""
+    whole = list(CASES.values())
+    whole += [link_steps(answers) for _, answers, _ in LINK_CASES]
+    whole += [link_steps([]), link_steps(["1", "-3", "2"]), EXAMPLE_ON_ONE_LINE]
+    runs = {json.dumps(steps): (steps, with_pause(steps)) for steps in whole}
+    return list(runs.values()) + [(TAB_THEN_A_DIGIT, TAB_THEN_A_DIGIT)]
 
 
 # ---- The page in a browser ------------------------------------------------------
@@ -257,8 +208,13 @@ class Chromium:
     name = "Chromium"
     can_emulate_touch = True
 
-    def __init__(self):
-        self.driver = offline_chromium(WATCH_REFUSALS)
+    def __init__(self, folder="chromium"):
+        self.driver = offline_chromium(browser_folder(folder), WATCH_REFUSALS)
+        self.wait_in_page()
+
+    def wait_in_page(self):
+        """Lets a script wait in the page as long as settled() does."""
+        self.driver.set_script_timeout(PATIENCE_SECONDS + 10)
 
     def open(self, url):
         self.driver.get(url)
@@ -326,7 +282,9 @@ class Chromium:
         """A Chromium that reaches this machine's own server, and nothing
         else: the served page's check."""
         served = Chromium.__new__(Chromium)
-        served.driver = offline_chromium(WATCH_REFUSALS, reachable=("127.0.0.1",))
+        served.driver = offline_chromium(browser_folder("chromium-served"), WATCH_REFUSALS,
+                                         reachable=("127.0.0.1",))
+        served.wait_in_page()
         return served
 
     def requests(self):
@@ -351,8 +309,11 @@ class Firefox:
 
     def __init__(self):
         bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "firefox_bridge.mjs")
+        folder = browser_folder("firefox")
+        environment = dict(fresh_environment(folder),
+                           KWADRATOWA_FIREFOX_PROFILE=profile_of(folder))
         self.process = subprocess.Popen(["node", bridge], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
+                                        stdout=subprocess.PIPE, text=True, env=environment)
         self.call("evaluate", expression="1")  # up and answering
 
     def call(self, op, **arguments):
@@ -409,19 +370,16 @@ class Firefox:
 
 class WebKit(Chromium):
     """WebKitGTK's MiniBrowser, the engine of Safari, through Selenium and
-    Debian's WebKitWebDriver; it needs a display (xvfb-run)."""
+    Debian's WebKitWebDriver, on a display of its own (tools/browsers.py)."""
 
     name = "WebKit"
     MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 
     def __init__(self):
-        from selenium.webdriver.webkitgtk.options import Options
-        options = Options()
-        options.binary_location = os.environ.get("KWADRATOWA_MINIBROWSER", self.MINIBROWSER)
-        options.add_argument("--automation")
-        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
-                                          options=options)
+        self.driver = webkit(browser_folder("webkit"),
+                             os.environ.get("KWADRATOWA_MINIBROWSER", self.MINIBROWSER))
         self.driver.set_window_size(1000, 1000)
+        self.wait_in_page()
 
     def open(self, url):
         # No hook runs a script before the page's own: the policy's
@@ -446,17 +404,79 @@ def page_screen(browser):
     return trimmed(browser.evaluate(TERMINAL_TEXT))
 
 
+# Resolves, in the page, once the page is as WANTED says, and still is a
+# frame and a task later (whatever the page had queued by then, a drawing
+# or a teacher's link's next answer, has run); or, past PATIENCE
+# milliseconds, to what it is then. WANTED holds any of: the terminal's
+# screen (its rows trimmed as trimmed() does), a text that one of its rows
+# holds (`shows`), the page's state (body's data-state), what the page's
+# program waits for (body's data-waits-for: "line", "key", or null for
+# nothing) and a condition of the caller's (`until`: UNTIL, an expression
+# that may read the trimmed rows as `screen`, holds). It resolves to those
+# fields as the page has them.
+SETTLED = """((wanted) => new Promise((resolve) => {
+  const look = () => {
+    const rows = Array.from(document.querySelectorAll('#terminal .xterm-rows > div'),
+                            (row) => row.textContent.replace(/\\u00a0/g, ' ').trimEnd());
+    while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+    return {
+      screen: rows,
+      shows: rows.some((row) => row.includes(wanted.shows)),
+      state: document.body.dataset.state,
+      waits: document.body.dataset.waitsFor ?? null,
+      until: ((screen) => UNTIL)(rows),
+    };
+  };
+  const same = (seen, name) => name === 'shows' || name === 'until'
+    ? seen[name] === true : JSON.stringify(seen[name]) === JSON.stringify(wanted[name]);
+  const holds = (seen) => Object.keys(wanted).every((name) => same(seen, name));
+  const deadline = performance.now() + PATIENCE;
+  const poll = () => {
+    const seen = look();
+    if (!holds(seen)) {
+      if (performance.now() < deadline) setTimeout(poll, 10);
+      else resolve(seen);
+      return;
+    }
+    requestAnimationFrame(() => setTimeout(() => (holds(look()) ? resolve(look()) : poll()), 0));
+  };
+  poll();
+}))(WANTED)"""
+
+
+def settled(browser, until=None, **wanted):
+    """Waits until the page is as `wanted` says and `until` (an expression
+    of `screen`, SETTLED's) holds; returns what the page has then, its
+    screen trimmed."""
+    if until is not None:
+        wanted["until"] = True
+    script = (SETTLED.replace("UNTIL", until or "true")
+              .replace("PATIENCE", str(PATIENCE_SECONDS * 1000))
+              .replace("WANTED", json.dumps(wanted)))
+    seen = browser.evaluate_async(script)
+    seen["screen"] = trimmed(seen["screen"])
+    return seen
+
+
+def check_settled(seen, wanted, said, failures):
+    """Checks that the page `seen` is as `wanted` says, after `said`."""
+    if "screen" in wanted:
+        check(seen["screen"] == wanted["screen"], f"{said}: the page shows\n"
+              f"{show(seen['screen'])}\n  the Linux terminal\n{show(wanted['screen'])}", failures)
+    if "state" in wanted:
+        check(seen["state"] == wanted["state"],
+              f"{said}: the page is {seen['state']!r}, not {wanted['state']!r}", failures)
+    if "waits" in wanted:
+        check(seen["waits"] == wanted["waits"], f"{said}: the page's program waits for "
+              f"{seen['waits']!r}, the native one for {wanted['waits']!r}", failures)
+
+
 def settle_page(browser, case):
-    """Waits until the terminal's text has not changed for a while."""
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    last = page_screen(browser)
-    while time.monotonic() < deadline:
-        time.sleep(SETTLE_SECONDS)
-        now = page_screen(browser)
-        if now == last:
-            return now
-        last = now
-    raise AssertionError(f"{case}: the page never settled")
+    """Waits until the program waits for its first answer, its prompt drawn."""
+    seen = settled(browser, state="running", waits="line", shows=FIRST_PROMPT)
+    if not seen["shows"] or seen["waits"] != "line":
+        raise AssertionError(f"{case}: the page never came to the first prompt {FIRST_PROMPT!r}"
+                             f" ({dialogue.SHOWN_FILE}); it shows {seen!r}")
 
 
 def press(browser, kind, text):
@@ -468,16 +488,10 @@ def press(browser, kind, text):
         browser.type(text)
 
 
-def state(browser):
-    return browser.evaluate("document.body.dataset.state")
-
-
 def wait_for_state(browser, wanted, case):
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    while state(browser) != wanted:
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{case}: the page is {state(browser)!r}, not {wanted!r}")
-        time.sleep(0.05)
+    seen = settled(browser, state=wanted)
+    if seen["state"] != wanted:
+        raise AssertionError(f"{case}: the page is {seen['state']!r}, not {wanted!r}")
 
 
 def check(condition, message, failures):
@@ -492,40 +506,31 @@ def show(lines):
 
 def screen_becomes(browser, expected):
     """Waits until the terminal shows `expected`; returns what it shows."""
-    deadline = time.monotonic() + PATIENCE_SECONDS
-    shown = page_screen(browser)
-    while shown != expected and time.monotonic() < deadline:
-        time.sleep(0.05)
-        shown = page_screen(browser)
-    return shown
+    return settled(browser, screen=expected)["screen"]
 
 
-def run_case(browser, program, case, failures, steps=None):
+def run_case(browser, native, case, failures, steps=None):
     steps = steps or CASES[case]
-    # The Linux terminal's screen after each step is what the page must come
-    # to show before the next key: no key is typed ahead of the program
-    # unless the case types it so.
-    expected, native_status = native_screens(program, steps)
-    wait_for_state(browser, "running", case)
+    # The Linux terminal's screen after each step, and what its program
+    # waits for then, is what the page must come to before the next key: no
+    # key is typed ahead of the program unless the case types it so.
+    expected, waits, native_status = native.of(steps)
     for number, (kind, text) in enumerate(with_pause(steps)):
         # The first screen: a new run starts clean, with nothing typed before it.
-        shown = screen_becomes(browser, expected[number])
-        check(shown == expected[number],
-              f"{case} ({steps!r}), before {kind} {text!r}: the page shows\n{show(shown)}\n"
-              f"  the Linux terminal\n{show(expected[number])}", failures)
-        if kind in ("pause", "pause-key"):
-            # Keys typed ahead of the pause do not answer it: it waits.
-            time.sleep(SETTLE_SECONDS)
-            check(state(browser) == "running",
-                  f"{case}: the run ended before the pause's key", failures)
+        # Before the pause's key, its program waits for a key: keys typed
+        # ahead of the pause did not answer it.
+        wanted = {"screen": expected[number], "state": "running", "waits": waits[number]}
+        check_settled(settled(browser, **wanted), wanted,
+                      f"{case} ({steps!r}), before {kind} {text!r}", failures)
         press(browser, kind, text)
-    wait_for_state(browser, "ended", case)
-    shown = screen_becomes(browser, expected[-1])
-    check(shown == expected[-1],
-          f"{case} ({steps!r}), at the end: the page shows\n{show(shown)}\n"
-          f"  the Linux terminal\n{show(expected[-1])}", failures)
+    wanted = {"screen": expected[-1], "state": "ended", "waits": None}
+    check_settled(settled(browser, **wanted), wanted, f"{case} ({steps!r}), at the end",
+                  failures)
     status = browser.evaluate("document.getElementById('status').textContent")
     button_shown = browser.evaluate("!document.getElementById('again').hidden")
+    if native_status is None:
+        check(False, f"{case}: the native program still waited after the last step", failures)
+        return
     if os.WIFSIGNALED(native_status):
         # Interrupted, and no more: a pupil has no shell to read a code from.
         keys = {2: "Ctrl-C", 3: "Ctrl-\\"}[os.WTERMSIG(native_status)]
@@ -553,16 +558,17 @@ def status_text(browser):
     return browser.evaluate("document.getElementById('status').textContent")
 
 
-def check_own_keys(browser, first_screen, failures):
+def check_own_keys(browser, native, failures):
     """The keys the page keeps for itself: Tab and Ctrl-C with a selection;
     and a new run started at once after the pause's key."""
     case = "the page's own keys"
+    first_screen = native.of(CASES["example run"])[0][0]
     # The pause's key and Enter at once: the new run starts on a clean
     # screen, whatever the terminal had still to draw of the last one.
     new_run(browser, case)
     screen_becomes(browser, first_screen)
     browser.type("1 -3 2\n")
-    time.sleep(SETTLE_SECONDS)
+    settled(browser, waits="key")
     browser.type(PAUSE_KEY + "\n")
     wait_for_state(browser, "running", case)
     shown = screen_becomes(browser, first_screen)
@@ -570,10 +576,15 @@ def check_own_keys(browser, first_screen, failures):
           f"a run started by Enter right after the pause's key begins with\n{show(shown)}",
           failures)
 
-    # Tab during a run is a key of the line; Esc and then Tab leave the terminal.
+    # Tab during a run is a key of the line: a digit typed after it shows
+    # where the Linux terminal shows it. Esc and then Tab leave the terminal.
     browser.press("tab")
-    time.sleep(SETTLE_SECONDS)
-    check(focus_in_terminal(browser), "Tab during a run left the terminal", failures)
+    browser.type(TAB_THEN_A_DIGIT[1][1])
+    tabbed = native.of(TAB_THEN_A_DIGIT)[0][-1]
+    shown = screen_becomes(browser, tabbed)
+    check(shown == tabbed and focus_in_terminal(browser), "Tab during a run left the terminal: "
+          f"a digit typed after it shows\n{show(shown)}\n  the Linux terminal\n{show(tabbed)}",
+          failures)
     browser.press("escape")
     browser.press("tab")
     check(not focus_in_terminal(browser), "Esc and Tab during a run left the focus in the terminal",
@@ -584,12 +595,12 @@ def check_own_keys(browser, first_screen, failures):
     # Ctrl-C with text selected copies it and leaves the run alone.
     browser.select_word("#terminal .xterm-screen")
     browser.press("ctrl-c")
-    time.sleep(SETTLE_SECONDS)
+    seen = settled(browser, until="window.copied.length > 0")
     copied = browser.evaluate("window.copied")
     check(len(copied) == 1 and copied[0] and FIRST_LINE.startswith(copied[0]),
           f"Ctrl-C on a selection of the first line copied {copied!r}, not a part of "
           f"{FIRST_LINE!r} ({dialogue.SHOWN_FILE})", failures)
-    check(state(browser) == "running", "Ctrl-C with a selection ended the run", failures)
+    check(seen["state"] == "running", "Ctrl-C with a selection ended the run", failures)
     browser.click("#terminal")  # no selection now
     browser.press("ctrl-c")
     wait_for_state(browser, "ended", case)
@@ -617,7 +628,7 @@ def check_accessibility(browser, page, failures):
             browser.type("1 -3 ")
         elif name == "ended":
             browser.type("2\n")
-            time.sleep(SETTLE_SECONDS)
+            settled(browser, waits="key")
             browser.type(PAUSE_KEY)
             wait_for_state(browser, "ended", "axe-core")
         elif name == "licences open":
@@ -632,10 +643,10 @@ def check_accessibility(browser, page, failures):
 LAYOUTS = [(1280, 800, False), (390, 844, True), (390, 420, True), (320, 568, True)]
 
 
-def check_layouts(browser, page, program, failures):
+def check_layouts(browser, page, native, failures):
     """At each size, a run of the example: the pause's prompt line whole and
     in view; after the run the button in view; no program line broken."""
-    expected, _ = native_screens(program, [("type", "1 -3 2\n")])
+    expected = native.of(EXAMPLE_ON_ONE_LINE)[0]
     program_lines = set(expected[-1])
     shots = os.environ.get("KWADRATOWA_SCREENSHOTS")
     for width, height, touch in LAYOUTS:
@@ -646,8 +657,7 @@ def check_layouts(browser, page, program, failures):
         wait_for_state(browser, "running", size)
         settle_page(browser, size)
         browser.type("1 -3 2\n")
-        time.sleep(2 * SETTLE_SECONDS)
-        rows = page_screen(browser)
+        rows = settled(browser, waits="key", shows=PAUSE_PROMPT)["screen"]
         broken = [row for row in rows if row and row not in program_lines]
         check(not broken, f"{size}: lines that the Linux terminal does not show: {broken}", failures)
         prompt_in_view = browser.evaluate("""(() => {
@@ -679,13 +689,14 @@ def check_layouts(browser, page, program, failures):
     # A line being typed, then a wider window: the line is shown whole.
     typed = "1.25 -3.5 2.125 7"
     new_run(browser, "a resize")
-    time.sleep(SETTLE_SECONDS)
+    settle_page(browser, "a resize")
     browser.type(typed)
-    time.sleep(SETTLE_SECONDS)
+    # Its echo drawn, wrapped or not.
+    settled(browser, until="screen.join('').replace(/ /g, '').includes("
+            f"{json.dumps(typed.replace(' ', ''))})")
     # Touch kept as it was: Firefox loads the page again when it changes.
     browser.set_size(1000, 1000, LAYOUTS[-1][2])
-    time.sleep(2 * SETTLE_SECONDS)
-    rows = page_screen(browser)
+    rows = settled(browser, until=f"screen[screen.length - 1] === {json.dumps(typed)}")["screen"]
     check(rows and rows[-1] == typed,
           f"after a resize the last line shows {rows[-1:]!r}, not the line typed {typed!r}", failures)
     browser.press("ctrl-c")
@@ -709,7 +720,7 @@ for (const name of ['Module', 'Instance']) {
 """
 
 
-def check_faulty_pages(browser, page, program, failures):
+def check_faulty_pages(browser, page, native, failures):
     """Pages built with a fault, and the page in a browser without
     WebAssembly (Chromium's hook only): the page says so, and survives
     where it can."""
@@ -734,7 +745,7 @@ def check_faulty_pages(browser, page, program, failures):
 
         case = "an older browser"
         browser.open_with("file://" + os.path.abspath(page), AN_OLDER_BROWSER)
-        run_case(browser, program, case, failures, CASES["example run"])
+        run_case(browser, native, case, failures, CASES["example run"])
         # Both refused, then made in the background: the module once for
         # all, an instance for the run (and one for the graph).
         refusals = browser.evaluate("window.mainThreadRefusals")
@@ -789,25 +800,25 @@ def open_fresh(browser, url):
     browser.open(url)
 
 
-def link_run(browser, program, url, answers, case, failures):
+def link_run(browser, native, url, answers, case, failures):
     """The page at `url` types `answers`; then the pupil's keyboard ends the
     run. Returns the link the page offers for it (None if none)."""
-    # The rest by hand, as a pupil types it; after a comma no read waits.
-    rest = [] if any("," in answer for answer in answers) else ["1", "-3", "2"][len(answers):]
-    steps = [("type", answer + "\n") for answer in answers + rest]
-    expected, _ = native_screens(program, steps)
+    steps = link_steps(answers)
+    expected, waits, _ = native.of(steps)
     open_fresh(browser, url)
     wait_for_state(browser, "running", case)
-    wanted = expected[len(answers)]
-    shown = screen_becomes(browser, wanted)
-    time.sleep(SETTLE_SECONDS)
-    shown = page_screen(browser)
-    check(shown == wanted, f"{case}: the page typed\n{show(shown)}\n  the Linux terminal, "
-          f"typed {answers!r}\n{show(wanted)}", failures)
+    # Settled: a link that typed one answer more would have typed it by
+    # then (the page types the next a task after its program waits).
+    wanted = {"screen": expected[len(answers)], "waits": waits[len(answers)]}
+    check_settled(settled(browser, **wanted), wanted,
+                  f"{case}: the page typed {answers!r}, and", failures)
     for number in range(len(answers), len(steps)):
         browser.type(steps[number][1])
-        screen_becomes(browser, expected[number + 1])
-    time.sleep(SETTLE_SECONDS)  # the notes beside the terminal come after its text
+        wanted = {"screen": expected[number + 1], "waits": waits[number + 1]}
+        check_settled(settled(browser, **wanted), wanted,
+                      f"{case}: then {steps[number][1]!r} typed by hand", failures)
+    # The notes beside the terminal come a frame and a task after its text
+    # (run_notes.js), settled() a frame and a task after that text is drawn.
     link = browser.evaluate("document.getElementById('share').hidden ? null : "
                             "document.getElementById('share-link').href")
     browser.type(PAUSE_KEY)
@@ -815,13 +826,13 @@ def link_run(browser, program, url, answers, case, failures):
     return link
 
 
-def check_teacher_link(browser, page, program, failures):
+def check_teacher_link(browser, page, native, failures):
     """A teacher's link: from the file, hostile values included, and served
     over http; the link the page offers for a run; a new run starts clean."""
     base = "file://" + os.path.abspath(page)
     for hash_, answers, refused in LINK_CASES:
         case = f"the link {hash_!r}"
-        link_run(browser, program, base + hash_, answers, case, failures)
+        link_run(browser, native, base + hash_, answers, case, failures)
         note = browser.evaluate("document.getElementById('note').textContent")
         check(("strona nie wpisze" in note) == refused,
               f"{case}: the note beside the terminal says {note!r}", failures)
@@ -831,22 +842,21 @@ def check_teacher_link(browser, page, program, failures):
         check(comma == ("," in "".join(answers)),
               f"{case}: the comma hint shown: {comma}, the note {note!r}", failures)
     case = "the link of a run"
-    link = link_run(browser, program, base, [], case, failures)
+    link = link_run(browser, native, base, [], case, failures)
     check(link == base + "#a=1&b=-3&c=2", f"{case}: the page offers {link!r}", failures)
     if link:
-        link_run(browser, program, link, ["1", "-3", "2"], f"{case} {link!r}", failures)
+        link_run(browser, native, link, ["1", "-3", "2"], f"{case} {link!r}", failures)
         new_run(browser, case)
-        first = native_screens(program, [("type", "1 -3 2\n")])[0][0]
-        time.sleep(2 * SETTLE_SECONDS)
-        shown = page_screen(browser)
+        first = native.of(EXAMPLE_ON_ONE_LINE)[0][0]
+        shown = settled(browser, screen=first, waits="line")["screen"]
         check(shown == first, f"{case}: the new run after the link's shows\n{show(shown)}",
               failures)
         browser.press("ctrl-c")
         wait_for_state(browser, "ended", case)
-    served_link(browser, page, program, failures)
+    served_link(browser, page, native, failures)
 
 
-def served_link(browser, page, program, failures):
+def served_link(browser, page, native, failures):
     """The same link from a page served over http on this machine."""
     if browser.serving is None:
         print(f"{browser.name}: the served link is not checked (no server reachable)")
@@ -864,7 +874,7 @@ def served_link(browser, page, program, failures):
     served = browser.serving()
     try:
         url = f"http://127.0.0.1:{server.server_port}/{os.path.basename(page)}#a=1&b=-3&c=2"
-        link = link_run(served, program, url, ["1", "-3", "2"], "the served link", failures)
+        link = link_run(served, native, url, ["1", "-3", "2"], "the served link", failures)
         check(link == url, f"the served link: the page offers {link!r}", failures)
     finally:
         if served is not browser:
@@ -895,9 +905,10 @@ def run_in_page(browser, page, checks, checks_called, passed):
 
 
 def main():
-    browser_name, page, program = sys.argv[1], sys.argv[2], sys.argv[3]
+    browser_name, page = sys.argv[1], sys.argv[2]
+    native = Screens(os.environ["KWADRATOWA_NATIVE_SCREENS"])
     browser = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[browser_name]()
-    named = sys.argv[4:]
+    named = sys.argv[3:]
     cases = [case for case in named if case in CASES] if named else [
         case for case, steps in CASES.items()
         if browser.can_paste or all(kind not in ("paste", "pause") for kind, _ in steps)]
@@ -924,16 +935,15 @@ def main():
                 else:
                     browser.click("#again")
             print(f"case: {case}")
-            run_case(browser, program, case, failures)
+            run_case(browser, native, case, failures)
         if "own keys" in checks:
             print("the page's own keys")
             if not cases:
-                run_case(browser, program, "example run", failures)
-            first_screen = native_screens(program, CASES["example run"])[0][0]
-            check_own_keys(browser, first_screen, failures)
+                run_case(browser, native, "example run", failures)
+            check_own_keys(browser, native, failures)
         if "layouts" in checks:
             print("layouts")
-            check_layouts(browser, page, program, failures)
+            check_layouts(browser, page, native, failures)
 
         # The page's own file, and what the browser makes from inline data.
         requests = [url for url in browser.requests()
@@ -946,10 +956,10 @@ def main():
             check_accessibility(browser, page, failures)
         if "faulty pages" in checks:
             print("pages built with a fault")
-            check_faulty_pages(browser, page, program, failures)
+            check_faulty_pages(browser, page, native, failures)
         if "teacher's link" in checks:
             print("a teacher's link")
-            check_teacher_link(browser, page, program, failures)
+            check_teacher_link(browser, page, native, failures)
 
     run_in_page(browser, page, page_checks, "checks",
                 f"{len(cases)} cases, each the same on the page as on a Linux terminal")

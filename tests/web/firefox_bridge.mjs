@@ -1,5 +1,8 @@
 // Drives headless Firefox (Debian's firefox-esr) for browser_test.py over
 // WebDriver BiDi with puppeteer-core, which needs no driver of its own.
+// Firefox runs with this process's environment, whose HOME the test makes
+// (tools/browsers.py), and the profile KWADRATOWA_FIREFOX_PROFILE names,
+// empty: never the home or the temporary folder of whoever runs the test.
 // Reads one command a line on standard input, as JSON, and answers each
 // with one line of JSON: {"value": ...} or {"error": "..."}.
 //
@@ -27,6 +30,7 @@ const browser = await puppeteer.launch({
   browser: 'firefox',
   executablePath: process.env.KWADRATOWA_FIREFOX || '/usr/bin/firefox-esr',
   headless: true,
+  userDataDir: process.env.KWADRATOWA_FIREFOX_PROFILE,
   extraPrefsFirefox: {
     // Every request over the network goes to a proxy that is not there.
     'network.proxy.type': 1,

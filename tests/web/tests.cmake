@@ -71,43 +71,48 @@ set_tests_properties(page_scripts_lint PROPERTIES
 # Debian's Python, where python3-selenium is installed.
 set(KWADRATOWA_BROWSER_PYTHON /usr/bin/python3 CACHE FILEPATH
   "The Python that has Selenium, for the browser tests")
-add_test(NAME page_in_chromium
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py chromium
-    ${KWADRATOWA_PAGE} ${host_program})
-set_tests_properties(page_in_chromium PROPERTIES
-  FIXTURES_REQUIRED "host_build;npm_test_tree"
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
-
 find_program(KWADRATOWA_FIREFOX firefox-esr)
-add_test(NAME page_in_firefox
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py firefox
-    ${KWADRATOWA_PAGE} ${host_program})
-set_tests_properties(page_in_firefox PROPERTIES
-  FIXTURES_REQUIRED "host_build;npm_test_tree"
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX};KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
 
-# WebKit (WebKitGTK's MiniBrowser, driven by Debian's WebKitWebDriver) wants
-# a display: xvfb-run gives it one with no screen.
-add_test(NAME page_in_webkit
-  COMMAND xvfb-run -a ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/browser_test.py webkit
-    ${KWADRATOWA_PAGE} ${host_program})
-set_tests_properties(page_in_webkit PROPERTIES
-  FIXTURES_REQUIRED "host_build;npm_test_tree"
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FAULTY_PAGES=${faulty_pages}")
-set_tests_properties(page_in_chromium page_in_firefox page_in_webkit PROPERTIES RESOURCE_LOCK browser)
+# The native program's screens on a Linux terminal for every run that the
+# page's table holds the page against, computed once for all the engines
+# (native_screens.py).
+set(native_screens ${CMAKE_CURRENT_BINARY_DIR}/native-screens.json)
+add_test(NAME native_screens
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/native_screens.py
+    ${host_program} ${native_screens})
+set_tests_properties(native_screens PROPERTIES
+  FIXTURES_SETUP native_screens FIXTURES_REQUIRED "host_build;npm_test_tree"
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules")
 
-# The graph beside the terminal, held against the report in the same page
-# (graph_test.py), in both browsers.
-add_test(NAME graph_in_chromium
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/graph_test.py chromium
-    ${KWADRATOWA_PAGE})
-add_test(NAME graph_in_firefox
-  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/graph_test.py firefox
-    ${KWADRATOWA_PAGE})
-set_tests_properties(graph_in_firefox PROPERTIES
-  FIXTURES_REQUIRED npm_test_tree
-  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
-set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK browser)
+# The tables of the page in a browser, a row each: its name, its script, the
+# engines it runs in; each registered as <name>_in_<engine>, run as
+#   SCRIPT ENGINE PAGE
+# with the native screens, the npm tree and the faulty pages named in its
+# environment. page: the terminal against the Linux terminal's screens, the
+# page's own keys, layouts, accessibility, the faulty pages and a teacher's
+# link (browser_test.py); graph: the graph beside the terminal, held against
+# the report in the same page (graph_test.py). WebKit is WebKitGTK's
+# MiniBrowser, driven by Debian's WebKitWebDriver.
+#
+# No lock between them: each test starts its browsers in a folder of its own
+# in the build tree (tools/browsers.py), with their own profile, port and
+# (WebKit) display, and waits on the page's state, never on a quiet spell
+# that a busy machine could stretch, so that they run side by side.
+set(browser_tables
+  "page browser_test.py chromium firefox webkit"
+  "graph graph_test.py chromium firefox")
+foreach(table IN LISTS browser_tables)
+  string(REPLACE " " ";" table "${table}")
+  list(POP_FRONT table name script)
+  foreach(engine IN LISTS table)
+    add_test(NAME ${name}_in_${engine}
+      COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/${script} ${engine}
+        ${KWADRATOWA_PAGE})
+    set_tests_properties(${name}_in_${engine} PROPERTIES
+      FIXTURES_REQUIRED "native_screens;npm_test_tree" COST 700
+      ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX};KWADRATOWA_FAULTY_PAGES=${faulty_pages};KWADRATOWA_NATIVE_SCREENS=${native_screens};KWADRATOWA_BROWSER_HOME=${CMAKE_CURRENT_BINARY_DIR}/browsers/${name}_in_${engine}")
+  endforeach()
+endforeach()
 
 # ---- The order: what answers first runs first ------------------------------------
 
@@ -115,14 +120,13 @@ set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK
 # those of highest COST (also without -j); with -j (the presets give 2), a
 # test that failed in the last run before all. So the page's parts under
 # Node.js (under a second) come first, made a test the fixtures wait for;
-# then the fixtures of the browser tests and, beside them, the graph in
-# Chromium, which needs neither; then the page in Chromium; the other
-# browsers and the host's suites after.
+# then the fixtures of the browser tables (the host's build, the tests' npm
+# tree, the native screens); then the longest, beside each other: the
+# host's differential suite, then the browser tables (COST above).
 set_tests_properties(host_build npm_test_tree PROPERTIES DEPENDS page_parts)
 set_tests_properties(page_parts PROPERTIES COST 1000)
 set_tests_properties(host_build npm_test_tree PROPERTIES COST 900)
-set_tests_properties(graph_in_chromium PROPERTIES COST 800)
-set_tests_properties(page_in_chromium PROPERTIES COST 700)
+set_tests_properties(differential_tests PROPERTIES COST 800)
 
 # ---- The page, built again -----------------------------------------------------
 
