@@ -10,3 +10,12 @@ export const COMMA_HINT =
 // a comma and a digit, as in "1,5" or "-0,25". A comma between spaced
 // answers ("1, 2, 3") is a separator, not a point: no hint for it.
 export const holds_decimal_comma = (text) => /[0-9],[0-9]/.test(text);
+
+// Whether a run's reads (the analysis's, program_analysis.js) met such a
+// comma: the answer of a read that failed or stopped short holds one. A
+// comma in an answer the program never read ("1 -3 2 4,5"), or one after
+// an answer that failed for another reason ("abc 1,5"), brings no hint.
+export const comma_met = (reads) =>
+  reads.some(
+    (read) => (read.state !== 'number' || read.stoppedShort) && holds_decimal_comma(read.word),
+  );

@@ -28,7 +28,13 @@ set_tests_properties(program_tests differential_tests PROPERTIES FIXTURES_REQUIR
 # layer, without a browser.
 add_test(NAME page_parts
   COMMAND ${KWADRATOWA_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/page_parts_test.mjs)
-set_tests_properties(page_parts PROPERTIES ENVIRONMENT "KWADRATOWA_PAGE_MODULE=${page_module}")
+# The page's analysis of a run, held number for number against the
+# program's report of the same run: every differential case, and answers
+# that fail, stop short or end (analysis_test.mjs).
+add_test(NAME page_analysis
+  COMMAND ${KWADRATOWA_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/analysis_test.mjs)
+set_tests_properties(page_parts page_analysis PROPERTIES
+  ENVIRONMENT "KWADRATOWA_PAGE_MODULE=${page_module}")
 
 # ---- The page in a browser -----------------------------------------------------
 
@@ -105,6 +111,7 @@ set_tests_properties(graph_in_firefox PROPERTIES
   ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
 set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK browser)
 
+
 # ---- The order: what answers first runs first ------------------------------------
 
 # CTest starts first the tests that others wait for (the fixtures), then
@@ -116,6 +123,7 @@ set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK
 # browsers and the host's suites after.
 set_tests_properties(host_build npm_test_tree PROPERTIES DEPENDS page_parts)
 set_tests_properties(page_parts PROPERTIES COST 1000)
+set_tests_properties(page_analysis PROPERTIES COST 950)
 set_tests_properties(host_build npm_test_tree PROPERTIES COST 900)
 set_tests_properties(graph_in_chromium PROPERTIES COST 800)
 set_tests_properties(page_in_chromium PROPERTIES COST 700)
