@@ -1,10 +1,10 @@
 // The page: the terminal opened, the run record following the runs with
 // the program's own analysis of each (run_record.js) and handing it to the
-// notes beside the terminal and the graph, and the first run started,
-// typing the answers of a teacher's link if the page was opened with one.
-// The link counts when the page loads: a hash changed later applies on the
-// next load (Reload), never to a run already going or to a new run started
-// on the page, which starts clean.
+// notes beside the terminal, the graph and the worked solution, and the
+// first run started, typing the answers of a teacher's link if the page was
+// opened with one. The link counts when the page loads: a hash changed
+// later applies on the next load (Reload), never to a run already going or
+// to a new run started on the page, which starts clean.
 import { graph_in } from './graph.js';
 import { listen } from './listeners.js';
 import { open_page_terminal } from './page_terminal.js';
@@ -13,6 +13,7 @@ import { analyser_of } from './program_analysis.js';
 import { browser_can_run, compile_module } from './program_module.js';
 import { record_runs } from './run_record.js';
 import { run_notes_in } from './run_notes.js';
+import { solution_in } from './solution.js';
 import { NO_TERMINAL, TOO_OLD, show_status } from './status.js';
 import { answers_in_hash } from './teacher_link.js';
 
@@ -43,7 +44,13 @@ if (!browser_can_run()) {
     });
     const link = answers_in_hash(location.hash);
     if (link.refused) notes.say_link_refused();
-    listen(record_runs(program_analyser, [notes, graph_in(document.getElementById('graph'))]));
+    listen(
+      record_runs(program_analyser, [
+        notes,
+        graph_in(document.getElementById('graph')),
+        solution_in(document.getElementById('solution')),
+      ]),
+    );
     run_on(terminal, link.answers);
   }
 }

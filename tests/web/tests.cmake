@@ -111,6 +111,26 @@ set_tests_properties(graph_in_firefox PROPERTIES
   ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
 set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK browser)
 
+# The worked solution under the graph, its text held against a table
+# (solution_test.py), with axe-core, in the three engines.
+add_test(NAME solution_in_chromium
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/solution_test.py chromium
+    ${KWADRATOWA_PAGE})
+add_test(NAME solution_in_firefox
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/solution_test.py firefox
+    ${KWADRATOWA_PAGE})
+add_test(NAME solution_in_webkit
+  COMMAND xvfb-run -a ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/solution_test.py webkit
+    ${KWADRATOWA_PAGE})
+set_tests_properties(solution_in_chromium solution_in_webkit PROPERTIES
+  FIXTURES_REQUIRED npm_test_tree
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules")
+set_tests_properties(solution_in_firefox PROPERTIES
+  FIXTURES_REQUIRED npm_test_tree
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
+set_tests_properties(solution_in_chromium solution_in_firefox solution_in_webkit PROPERTIES
+  RESOURCE_LOCK browser)
+
 
 # ---- The order: what answers first runs first ------------------------------------
 
