@@ -22,7 +22,11 @@ if (!browser_can_run()) {
 } else {
   let terminal = null;
   try {
-    terminal = open_page_terminal(document.getElementById('terminal'), is_running);
+    terminal = open_page_terminal(
+      document.getElementById('terminal'),
+      is_running,
+      'terminal-way-out',
+    );
   } catch (error) {
     console.error(error);
     show_status(NO_TERMINAL, 'failed');

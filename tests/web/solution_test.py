@@ -12,6 +12,10 @@ page (every one the program's own, in its six-digit format). Then:
 
 - the run's outcome is announced once, in a polite live region that was in
   the page before the run;
+- Chromium's accessibility tree (CDP Accessibility.getFullAXTree) after a
+  run: no blank row of the terminal, the terminal described by the help's
+  sentence on how to leave it, and the reading order terminal, graph, the
+  solution's heading, its announcement, its steps (printed, for the record);
 - axe-core finds nothing on the page with each kind of solution shown;
 - with KWADRATOWA_SCREENSHOTS=DIR, screenshots of three runs at three sizes.
 
@@ -25,8 +29,10 @@ import time
 import browser_test
 from browser_test import (Chromium, Firefox, WebKit, check, press, run_in_page, settle_page,
                           wait_for_state)
+import dialogue
 
 PAUSE_KEY = "x"
+PAUSE_PROMPT = dialogue.screen_line("pause_prompt")
 
 # name -> (the steps typed, as browser_test's: ("type", text) or ("key",
 # name); the solution's text, line by line).
@@ -504,6 +510,100 @@ def check_cases(browser, cases, failures):
               f"{said}: the live region was given {announced!r}, not once {summary!r}", failures)
 
 
+# ---- The accessibility tree (Chromium) ------------------------------------------
+
+def reading_order(browser):
+    """The page as Chromium's accessibility tree gives it to a screen
+    reader, in reading order: (role, text) for each node that is not
+    ignored, a node's text its name, else the text of what it holds. Inside
+    a formula (MathMLMath) and an image, nothing further is listed."""
+    browser.driver.execute_cdp_cmd("Accessibility.enable", {})
+    nodes = browser.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    by_id = {node["nodeId"]: node for node in nodes}
+
+    def text_of(node):
+        if node.get("role", {}).get("value") == "StaticText":
+            return node.get("name", {}).get("value", "")
+        return "".join(text_of(by_id[c]) for c in node.get("childIds", []) if c in by_id)
+
+    order = []
+
+    def walk(node):
+        role = node.get("role", {}).get("value")
+        listed = not node.get("ignored") and role not in ("generic", "StaticText", "InlineTextBox",
+                                                           "none")
+        if listed:
+            name = node.get("name", {}).get("value", "")
+            if not name and role in ("MathMLMath", "paragraph", "listitem", "heading", "status"):
+                name = text_of(node)
+            described = node.get("description", {}).get("value", "")
+            live = [p["value"]["value"] for p in node.get("properties", []) if p["name"] == "live"]
+            order.append({"role": role, "text": name, "description": described,
+                          "live": live[0] if live else None})
+            if role in ("MathMLMath", "image", "paragraph", "listitem", "heading", "status"):
+                return
+        for child in node.get("childIds", []):
+            if child in by_id:
+                walk(by_id[child])
+
+    walk(nodes[0])
+    return order
+
+
+def check_reading_order(browser, failures):
+    case = "the accessibility tree after 1 -5 6"
+    browser.evaluate(WATCH_ANNOUNCEMENTS)
+    browser.type("1 -5 6\n")
+    solution_shown(browser, case)
+    # The tree follows the page a moment later: its terminal rows are
+    # xterm.js's own copy, refreshed after the screen's.
+    deadline = time.monotonic() + browser_test.PATIENCE_SECONDS
+    order = reading_order(browser)
+    while not any(node["role"] == "listitem" and node["text"].strip() == PAUSE_PROMPT.strip()
+                  for node in order) and time.monotonic() < deadline:
+        time.sleep(0.2)
+        order = reading_order(browser)
+    print("reading order after a run:")
+    for node in order:
+        extra = "".join([f" (described: {node['description']!r})" if node["description"] else "",
+                         f" (live: {node['live']})" if node["live"] else ""])
+        print(f"  {node['role']}: {node['text'][:100]!r}{extra}")
+    roles = [node["role"] for node in order]
+    blank = [node for node in order if node["role"] == "listitem" and not node["text"].strip()]
+    check(not blank, f"{case}: the terminal's rows read as blank items: {len(blank)}", failures)
+    rows = [node["text"] for node in order if node["role"] == "listitem"]
+    check(PAUSE_PROMPT.strip() in [row.strip() for row in rows],
+          f"{case}: the terminal's rows lack the pause's prompt of {dialogue.SHOWN_FILE}: {rows!r}",
+          failures)
+    textboxes = [node for node in order if node["role"] == "textbox"]
+    way_out = browser.evaluate("document.getElementById('terminal-way-out').textContent")
+    check(len(textboxes) == 1 and textboxes[0]["description"] == way_out
+          and "Esc, a potem Tab" in way_out,
+          f"{case}: the terminal is not described by the help's way out {way_out!r}: {textboxes!r}",
+          failures)
+
+    def index(role, text=None):
+        found = [i for i, node in enumerate(order)
+                 if node["role"] == role and (text is None or node["text"] == text)]
+        return found[0] if found else None
+
+    summary = CASES["two zeros"][1].split("\n")[1]
+    places = [index("textbox"), index("image"), index("heading", "Rozwiązanie"),
+              index("status", summary), index("heading", "Miejsca zerowe")]
+    check(None not in places and places == sorted(places),
+          f"{case}: not in the order terminal, graph, solution's heading, its announcement, "
+          f"its steps: {places}", failures)
+    if None not in places:
+        # Next after the graph's image: its caption, then the solution.
+        between = [node["role"] for node in order[places[1] + 1:places[2]]]
+        check(set(between) <= {"Figcaption", "region"},
+              f"{case}: between the graph and the solution a screen reader meets {between}",
+              failures)
+        check(order[places[3]]["live"] == "polite",
+              f"{case}: the announcement is not polite: {order[places[3]]!r}", failures)
+    check(roles.count("MathMLMath") > 10, f"{case}: the formulas are not MathML", failures)
+
+
 # ---- axe-core ---------------------------------------------------------------------
 
 def check_axe(browser, failures):
@@ -560,6 +660,9 @@ def main():
         check_cases(browser, cases, failures)
         print("axe-core")
         check_axe(browser, failures)
+        if isinstance(browser, Chromium) and not isinstance(browser, WebKit):
+            new_run(browser, "the accessibility tree")
+            check_reading_order(browser, failures)
         shots = os.environ.get("KWADRATOWA_SCREENSHOTS")
         if shots:
             take_screenshots(browser, page, shots)
