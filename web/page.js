@@ -39,13 +39,19 @@ if (!browser_can_run()) {
       if (analyser === null) analyser = compile_module().then(analyser_of);
       return analyser;
     };
-    const notes = run_notes_in({
-      note: document.getElementById('note'),
-      share: document.getElementById('share'),
-      link: document.getElementById('share-link'),
-      copy: document.getElementById('copy-link'),
-      copied: document.getElementById('copied'),
-    });
+    let runs = null;
+    const notes = run_notes_in(
+      {
+        note: document.getElementById('note'),
+        fix: document.getElementById('fix'),
+        fixButton: document.getElementById('fix-commas'),
+        share: document.getElementById('share'),
+        link: document.getElementById('share-link'),
+        copy: document.getElementById('copy-link'),
+        copied: document.getElementById('copied'),
+      },
+      (answers) => runs.again_typing(answers),
+    );
     const link = answers_in_hash(location.hash);
     if (link.refused) notes.say_link_refused();
     listen(
@@ -55,6 +61,6 @@ if (!browser_can_run()) {
         solution_in(document.getElementById('solution')),
       ]),
     );
-    run_on(terminal, link.answers);
+    runs = run_on(terminal, link.answers);
   }
 }

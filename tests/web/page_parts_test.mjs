@@ -406,28 +406,39 @@ test('a comma meant as a point is a digit, a comma and a digit', async () => {
 });
 
 const COMMA_RUN_CASES = [
-  // [what the run read, whether the hint comes]
-  ['1,5\n', true],
-  ['1,5 -3 2\n', true],
-  ['1 2,5 3\n', true],
-  ['1\n-3\n2,75\n', true], // c read as 2, short of its answer
-  ['-0,25 1 1\n', true],
-  ['1,5,5\n', true],
+  // [what the run read, whether the hint comes, what its button types again]
+  ['1,5\n', true, ['1.5']],
+  ['1,5 -3 2\n', true, ['1.5', '-3', '2']],
+  ['1 2,5 3\n', true, ['1', '2.5', '3']],
+  ['1\n-3\n2,75\n', true, ['1', '-3', '2.75']], // c read as 2, short of its answer
+  ['-0,25 1 1\n', true, ['-0.25', '1', '1']],
+  ['1,5,5\n', true, ['1.5.5']],
   // The comma never read, or after an answer that failed for another reason.
-  ['1 -3 2 4,5\n', false],
-  ['abc 1,5\n', false],
-  ['1e999 1,5\n', false],
+  ['1 -3 2 4,5\n', false, null],
+  ['abc 1,5\n', false, null],
+  ['1e999 1,5\n', false, null],
   // A comma that separates answers.
-  ['1, 2, 3\n', false],
-  ['1 ,5\n', false],
-  ['1.5 -3 2\n', false],
+  ['1, 2, 3\n', false, null],
+  ['1 ,5\n', false, null],
+  ['1.5 -3 2\n', false, null],
 ];
 
-test('the comma hint comes where a read stopped at the comma', with_module, async () => {
-  const { comma_met } = await import('../../web/comma_hint.js');
-  const program = await the_analyser();
-  for (const [input, hint] of COMMA_RUN_CASES) {
-    const analysis = program.analyse(encoder.encode(input));
-    assert.equal(comma_met(analysis.reads), hint, `input ${JSON.stringify(input)}: the hint`);
-  }
-});
+test(
+  "the comma hint comes where a read stopped at the comma, and its button's answers",
+  with_module,
+  async () => {
+    const { comma_met, with_points } = await import('../../web/comma_hint.js');
+    const program = await the_analyser();
+    for (const [input, hint, typed] of COMMA_RUN_CASES) {
+      const analysis = program.analyse(encoder.encode(input));
+      assert.equal(comma_met(analysis.reads), hint, `input ${JSON.stringify(input)}: the hint`);
+      if (typed !== null) {
+        assert.deepEqual(
+          with_points(analysis.words),
+          typed,
+          `input ${JSON.stringify(input)}: typed`,
+        );
+      }
+    }
+  },
+);

@@ -17,6 +17,8 @@ page (every one the program's own, in its six-digit format). Then:
   sentence on how to leave it, and the reading order terminal, graph, the
   solution's heading, its announcement, its steps (printed, for the record);
 - axe-core finds nothing on the page with each kind of solution shown;
+- the comma hint comes for "1,5 -3 2", whose button types "1.5 -3 2" as a
+  new run, and not for "1 -3 2 4,5" or "abc 1,5";
 - with KWADRATOWA_SCREENSHOTS=DIR, screenshots of three runs at three sizes.
 
     /usr/bin/python3 solution_test.py chromium|firefox|webkit PAGE [CASE...]
@@ -27,8 +29,8 @@ import sys
 import time
 
 import browser_test
-from browser_test import (Chromium, Firefox, WebKit, check, press, run_in_page, settle_page,
-                          wait_for_state)
+from browser_test import (Chromium, Firefox, WebKit, check, page_screen, press, run_in_page,
+                          settle_page, wait_for_state)
 import dialogue
 
 PAUSE_KEY = "x"
@@ -620,6 +622,47 @@ def check_axe(browser, failures):
         check(not found, f"axe-core, {case}: {found}", failures)
 
 
+# ---- The comma ---------------------------------------------------------------------
+
+NOTE = "document.getElementById('note').textContent"
+FIX = """(() => { const fix = document.getElementById('fix');
+  return fix.hidden ? null : document.getElementById('fix-commas').textContent; })()"""
+COMMA = "z kropką, np. 1.5 zamiast 1,5"
+
+
+def check_comma(browser, failures):
+    for typed, hint, button in [("1 -3 2 4,5", False, None), ("abc 1,5", False, None),
+                                ("1,5 -3 2", True, "Popraw na 1.5 -3 2")]:
+        case = f"the comma of {typed!r}"
+        new_run(browser, case)
+        browser.type(typed + "\n")
+        solution_shown(browser, case)
+        time.sleep(browser_test.SETTLE_SECONDS)
+        note = browser.evaluate(NOTE)
+        check((COMMA in note) == hint, f"{case}: the note says {note!r}", failures)
+        shown = browser.evaluate(FIX)
+        check(shown == button, f"{case}: the button says {shown!r}, not {button!r}", failures)
+    # The button: the run at its pause ends, a new one types the answers
+    # with points, each after its prompt.
+    browser.click("#fix-commas")
+    case = "the comma's button"
+    deadline = time.monotonic() + browser_test.PATIENCE_SECONDS
+    wanted = [dialogue.screen_line("prompt_a") + " 1.5", dialogue.screen_line("prompt_b") + " -3",
+              dialogue.screen_line("prompt_c") + " 2"]
+    screen = page_screen(browser)
+    while not all(line in screen for line in wanted) and time.monotonic() < deadline:
+        time.sleep(0.05)
+        screen = page_screen(browser)
+    check(all(line in screen for line in wanted),
+          f"{case}: the new run does not show {wanted!r} of {dialogue.SHOWN_FILE}: {screen!r}",
+          failures)
+    shown = solution_shown(browser, case).split("\n")
+    check(shown[2] == "Dana jest funkcja y = 1.5x² − 3x + 2, w której a = 1.5, b = −3 i c = 2.",
+          f"{case}: the new run's solution begins {shown[:3]!r}", failures)
+    check(COMMA not in browser.evaluate(NOTE) and browser.evaluate(FIX) is None,
+          f"{case}: the new run still shows the comma's hint or button", failures)
+
+
 # ---- Screenshots ----------------------------------------------------------------------
 
 SIZES = [(1280, 800), (390, 844), (360, 800)]
@@ -658,6 +701,8 @@ def main():
         check(browser.evaluate(READ_SOLUTION)["state"] == "empty",
               "the solution is shown before any run", failures)
         check_cases(browser, cases, failures)
+        print("the comma")
+        check_comma(browser, failures)
         print("axe-core")
         check_axe(browser, failures)
         if isinstance(browser, Chromium) and not isinstance(browser, WebKit):

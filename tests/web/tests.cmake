@@ -112,8 +112,8 @@ set_tests_properties(graph_in_firefox PROPERTIES
 set_tests_properties(graph_in_chromium graph_in_firefox PROPERTIES RESOURCE_LOCK browser)
 
 # The worked solution under the graph, its text held against a table
-# (solution_test.py), with the screen reader's tree (Chromium) and
-# axe-core, in the three engines.
+# (solution_test.py), with the screen reader's tree (Chromium), axe-core and
+# the comma's button, in the three engines.
 add_test(NAME solution_in_chromium
   COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/solution_test.py chromium
     ${KWADRATOWA_PAGE})
@@ -131,7 +131,6 @@ set_tests_properties(solution_in_firefox PROPERTIES
   ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_FIREFOX=${KWADRATOWA_FIREFOX}")
 set_tests_properties(solution_in_chromium solution_in_firefox solution_in_webkit PROPERTIES
   RESOURCE_LOCK browser)
-
 
 # ---- The order: what answers first runs first ------------------------------------
 
