@@ -91,7 +91,7 @@ function draw(panel, { analysis, format }) {
   let layers = [];
   if (shown.unprintable.length > 0) {
     notes.push(
-      `Wykresu nie narysowano, bo program dał wartości nieskończone lub nieokreślone (${shown.unprintable.join(', ')}): jego obliczenia wyszły poza zakres liczb zmiennoprzecinkowych.`,
+      `Wykresu nie narysowano, bo w obliczeniach programu wyszły wartości nieskończone lub nieokreślone (${shown.unprintable.join(', ')}): przekroczyły one zakres liczb zmiennoprzecinkowych.`,
     );
   } else if (view === null) {
     notes.push(
