@@ -100,6 +100,10 @@ fault "(-b) / (2*a) in double precision" src/quadratic.hpp \
   'return to_double(-X(b) / (X(2.0) * X(a)));' 'return -b / (2.0 * a);'
 fault "the sign of b dropped in x1" src/quadratic.hpp \
   '(-X(b) - X(sqrtDelta))' '(X(b) - X(sqrtDelta))'
+fault "the vertex's height in double precision" src/quadratic.hpp \
+  'return to_double(-X(delta) / (X(4.0) * X(a)));' 'return -delta / (4.0 * a);'
+fault "the line's zero without its minus sign" src/quadratic.hpp \
+  'return to_double(-X(c) / X(b));' 'return to_double(X(c) / X(b));'
 fault "a zero delta taken as two zeros" src/main.cpp 'if (delta > 0) {' 'if (delta >= 0) {'
 fault "a zero delta taken as no zeros" src/main.cpp 'if (delta < 0) {' 'if (delta <= 0) {'
 fault "x1 and x2 printed in each other's place" src/main.cpp \

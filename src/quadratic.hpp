@@ -30,10 +30,26 @@ double zero_plus_root(double a, double b, double sqrtDelta) {
   return to_double((X(sqrtDelta) - X(b)) / (X(a) + X(a)));
 }
 
-// (-b) / (2*a): the one zero when the discriminant is zero.
+// (-b) / (2*a): the one zero when the discriminant is zero, and whatever
+// the discriminant, the x of the parabola's vertex.
 template <typename X>
 double single_zero(double a, double b) {
   return to_double(-X(b) / (X(2.0) * X(a)));
+}
+
+// The program prints neither of these two: the web page's analysis of a
+// run shows them beside its report (src/page_numbers_wasi.cpp).
+
+// (-delta) / (4*a), over the stored delta: the y of the parabola's vertex.
+template <typename X>
+double vertex_height(double a, double delta) {
+  return to_double(-X(delta) / (X(4.0) * X(a)));
+}
+
+// (-c) / b: the zero of the straight line y = b*x + c, the function when a = 0.
+template <typename X>
+double line_zero(double b, double c) {
+  return to_double(-X(c) / X(b));
 }
 
 }  // namespace kwadratowa

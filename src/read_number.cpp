@@ -35,11 +35,6 @@ struct DecimalNumber {
 // is out of range (too large, or non-zero but rounding to zero).
 bool convert_number(const DecimalNumber& number, double& value);
 
-// The white-space class of the classic locale.
-bool is_white_space(int ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
 bool is_digit(int ch) { return ch >= '0' && ch <= '9'; }
 
 bool is_sign(int ch) { return ch == '+' || ch == '-'; }
@@ -124,6 +119,10 @@ std::int64_t scale_of(const DecimalNumber& number) {
 }  // namespace
 
 Input standard_input(Output& output) { return Input{stdin, &output}; }
+
+bool is_white_space(int ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
 
 bool read_number(Input& input, double& value) {
   if (input.failed || input.ended) {

@@ -18,6 +18,10 @@ struct Input {
 // Standard input, tied to `output`.
 Input standard_input(Output& output);
 
+// The white-space class of the classic locale: what a read skips before
+// its number, and what no number holds.
+bool is_white_space(int ch);
+
 // Reads one number by the program's rules: skips white space, takes the
 // longest run of characters that can continue a number, and converts it.
 // Returns whether `value` received a number; otherwise it keeps its value.

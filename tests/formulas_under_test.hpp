@@ -19,11 +19,13 @@ Outcome solve(const Triple& t) {
   const double a = launder(t.a);
   const double b = launder(t.b);
   const double c = launder(t.c);
-  Outcome outcome{kwadratowa::discriminant<X>(a, b, c), 0, 0, 0, 0};
+  Outcome outcome{kwadratowa::discriminant<X>(a, b, c), 0, 0, 0, 0, 0, 0};
   outcome.sqrt_delta = std::sqrt(outcome.delta);
   outcome.x1 = kwadratowa::zero_minus_root<X>(a, b, outcome.sqrt_delta);
   outcome.x2 = kwadratowa::zero_plus_root<X>(a, b, outcome.sqrt_delta);
   outcome.x0 = kwadratowa::single_zero<X>(a, b);
+  outcome.q = kwadratowa::vertex_height<X>(a, outcome.delta);
+  outcome.line_zero = kwadratowa::line_zero<X>(b, c);
   return outcome;
 }
 

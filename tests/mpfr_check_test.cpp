@@ -166,11 +166,13 @@ TEST_F(MpfrTest, OperationsOnRandomFullSignificands) {
 
 void expect_results_agree(const char* who, const Triple& t, const Outcome& oracle,
                           const Outcome& value) {
-  const char* names[] = {"discriminant", "square root", "zero_minus_root", "zero_plus_root",
-                         "single_zero"};
-  const double oracles[] = {oracle.delta, oracle.sqrt_delta, oracle.x1, oracle.x2, oracle.x0};
-  const double values[] = {value.delta, value.sqrt_delta, value.x1, value.x2, value.x0};
-  for (int i = 0; i < 5; ++i) {
+  const char* names[] = {"discriminant", "square root",   "zero_minus_root", "zero_plus_root",
+                         "single_zero",  "vertex_height", "line_zero"};
+  const double oracles[] = {oracle.delta, oracle.sqrt_delta, oracle.x1,       oracle.x2,
+                            oracle.x0,    oracle.q,          oracle.line_zero};
+  const double values[] = {value.delta, value.sqrt_delta, value.x1,       value.x2,
+                           value.x0,    value.q,          value.line_zero};
+  for (int i = 0; i < 7; ++i) {
     EXPECT_TRUE(agrees_with_oracle(oracles[i], values[i]))
         << names[i] << " " << hex(t) << " sqrtDelta=" << hex(oracle.sqrt_delta) << ": MPFR "
         << hex(oracles[i]) << ", " << who << " " << hex(values[i]);

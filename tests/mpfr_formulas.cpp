@@ -71,12 +71,34 @@ double mpfr_single_zero(double a, double b) {
   return mpfr_get_d(numerator.get(), MPFR_RNDN);
 }
 
+double mpfr_vertex_height(double a, double delta) {
+  const Mpfr wa(a);
+  const Mpfr wdelta(delta);
+  Mpfr numerator;
+  Mpfr denominator;
+  mpfr_neg(numerator.get(), wdelta.get(), MPFR_RNDN);
+  mpfr_mul_ui(denominator.get(), wa.get(), 4, MPFR_RNDN);
+  mpfr_div(numerator.get(), numerator.get(), denominator.get(), MPFR_RNDN);
+  return mpfr_get_d(numerator.get(), MPFR_RNDN);
+}
+
+double mpfr_line_zero(double b, double c) {
+  const Mpfr wb(b);
+  const Mpfr wc(c);
+  Mpfr quotient;
+  mpfr_neg(quotient.get(), wc.get(), MPFR_RNDN);
+  mpfr_div(quotient.get(), quotient.get(), wb.get(), MPFR_RNDN);
+  return mpfr_get_d(quotient.get(), MPFR_RNDN);
+}
+
 Outcome mpfr_solve(const Triple& t) {
-  Outcome outcome{mpfr_discriminant(t.a, t.b, t.c), 0, 0, 0, 0};
+  Outcome outcome{mpfr_discriminant(t.a, t.b, t.c), 0, 0, 0, 0, 0, 0};
   outcome.sqrt_delta = mpfr_square_root(outcome.delta);
   outcome.x1 = mpfr_zero_minus_root(t.a, t.b, outcome.sqrt_delta);
   outcome.x2 = mpfr_zero_plus_root(t.a, t.b, outcome.sqrt_delta);
   outcome.x0 = mpfr_single_zero(t.a, t.b);
+  outcome.q = mpfr_vertex_height(t.a, outcome.delta);
+  outcome.line_zero = mpfr_line_zero(t.b, t.c);
   return outcome;
 }
 

@@ -86,6 +86,12 @@ double mpfr_zero_plus_root(double a, double b, double sqrt_delta);
 // (-b) / (2*a)
 double mpfr_single_zero(double a, double b);
 
+// (-delta) / (4*a)
+double mpfr_vertex_height(double a, double delta);
+
+// (-c) / b
+double mpfr_line_zero(double b, double c);
+
 // Every formula for `t`, whatever the sign of the discriminant, like solve().
 Outcome mpfr_solve(const Triple& t);
 

@@ -46,9 +46,11 @@ constexpr Expected kNotUsed{Check::kSkip, 0};
 struct EdgeCase {
   Triple triple;
   Expected delta;
-  Expected x1;  // zero_minus_root, used when delta > 0
-  Expected x2;  // zero_plus_root, used when delta > 0
-  Expected x0;  // single_zero, used when delta == 0
+  Expected x1;                    // zero_minus_root, used when delta > 0
+  Expected x2;                    // zero_plus_root, used when delta > 0
+  Expected x0;                    // single_zero, used when delta == 0 (and as the vertex's x)
+  Expected q = kNotUsed;          // vertex_height of the stored delta: the vertex's y
+  Expected line_zero = kNotUsed;  // line_zero, the zero of b*x + c
 };
 
 inline const std::vector<EdgeCase>& edge_cases() {
@@ -57,12 +59,15 @@ inline const std::vector<EdgeCase>& edge_cases() {
   const double kDefaultNan = double_from_bits(0xFFF8000000000000ULL);
   static const std::vector<EdgeCase> cases = {
       // Plain cases.
-      {{1, -3, 2}, exactly(1), exactly(1), exactly(2), kNotUsed},
-      {{-1, 0, 4}, exactly(16), exactly(2), exactly(-2), kNotUsed},
-      {{1, 2, 1}, exactly(0), kNotUsed, kNotUsed, exactly(-1)},
-      // Discriminants that double intermediates would round to 0.
-      {{1, 0.6, 0.09}, about(-1.33357e-17), kNotUsed, kNotUsed, kNotUsed},
-      {{1, 0.2, 0.01}, about(3.60836e-18), kNotUsed, kNotUsed, kNotUsed},
+      {{1, -3, 2}, exactly(1), exactly(1), exactly(2), kNotUsed, exactly(-0.25), exactly(2.0 / 3)},
+      {{-1, 0, 4}, exactly(16), exactly(2), exactly(-2), kNotUsed, exactly(4)},
+      // -delta is -0 here, and -0 / 4 is -0.
+      {{1, 2, 1}, exactly(0), kNotUsed, kNotUsed, exactly(-1), exactly(-0.0), exactly(-0.5)},
+      {{-2, 4, -2}, exactly(0), kNotUsed, kNotUsed, exactly(1), exactly(0)},
+      // Discriminants that double intermediates would round to 0: the
+      // vertex then lies just above the x axis, or just below it.
+      {{1, 0.6, 0.09}, about(-1.33357e-17), kNotUsed, kNotUsed, kNotUsed, about(3.33393e-18)},
+      {{1, 0.2, 0.01}, about(3.60836e-18), kNotUsed, kNotUsed, kNotUsed, about(-9.02089e-19)},
       // b*b = 2^54 + 2^28 + 1 needs 55 bits: exact in 64 bits, not in 53.
       {{0.25, 134217729.0, 18014398777917440.0},
        exactly(1),
@@ -72,15 +77,64 @@ inline const std::vector<EdgeCase>& edge_cases() {
       // b*b and 4*a*c beyond DBL_MAX, their difference back in range.
       {{1e154, 1.5e154, 5e153}, about(2.5e307), about(-1), about(-0.5), kNotUsed},
       // Discriminants beyond the double range: stored as infinities.
-      {{1e200, 1e200, 1e200}, exactly(-kInf), kNotUsed, kNotUsed, kNotUsed},
-      {{1e200, 2e200, 1e200}, exactly(0), kNotUsed, kNotUsed, exactly(-1)},
-      {{1e200, 3e200, 1e200}, exactly(kInf), exactly(-kInf), exactly(kInf), kNotUsed},
+      {{1e200, 1e200, 1e200}, exactly(-kInf), kNotUsed, kNotUsed, kNotUsed, exactly(kInf)},
+      {{1e200, 2e200, 1e200}, exactly(0), kNotUsed, kNotUsed, exactly(-1), exactly(-0.0)},
+      {{1e200, 3e200, 1e200},
+       exactly(kInf),
+       exactly(-kInf),
+       exactly(kInf),
+       kNotUsed,
+       exactly(-kInf)},
       // A discriminant below the double range: stored as -0, and then
       // treated as zero by the caller.
-      {{1e-200, 1e-200, 1e-200}, exactly(-0.0), kNotUsed, kNotUsed, exactly(-0.5)},
-      // a = 0: -4 / +0 = -inf, 0 / 0 = the default NaN, -0 / +0 = the default NaN.
-      {{0, 2, 1}, exactly(4), exactly(-kInf), exactly(kDefaultNan), kNotUsed},
-      {{0, 0, 0}, exactly(0), kNotUsed, kNotUsed, exactly(kDefaultNan)},
+      {{1e-200, 1e-200, 1e-200}, exactly(-0.0), kNotUsed, kNotUsed, exactly(-0.5), exactly(0)},
+      // 4*a lies beyond the double range, -delta / (4*a) back inside it;
+      // -c / b lies below it.
+      {{1e308, 1e154, 1e-300},
+       about(1e308),
+       about(-1e-154),
+       kNotUsed,
+       kNotUsed,
+       about(-0.25),
+       exactly(-0.0)},
+      // -delta / (4*a) beyond the double range.
+      {{0x1p-1074, 1, 0},
+       exactly(1),
+       exactly(-kInf),
+       exactly(0),
+       kNotUsed,
+       exactly(-kInf),
+       exactly(-0.0)},
+      // a = 0: -4 / +0 = -inf, 0 / 0 = the default NaN, -0 / +0 = the default NaN;
+      // the line's zero is the only one.
+      {{0, 2, 1},
+       exactly(4),
+       exactly(-kInf),
+       exactly(kDefaultNan),
+       kNotUsed,
+       exactly(-kInf),
+       exactly(-0.5)},
+      {{0, -2, 1},
+       exactly(4),
+       exactly(kDefaultNan),
+       exactly(kInf),
+       kNotUsed,
+       exactly(-kInf),
+       exactly(0.5)},
+      {{0, 0, 0},
+       exactly(0),
+       kNotUsed,
+       kNotUsed,
+       exactly(kDefaultNan),
+       exactly(kDefaultNan),
+       exactly(kDefaultNan)},
+      {{0, 0, 3},
+       exactly(0),
+       kNotUsed,
+       kNotUsed,
+       exactly(kDefaultNan),
+       exactly(kDefaultNan),
+       exactly(-kInf)},
   };
   return cases;
 }
@@ -414,6 +468,8 @@ struct Outcome {
   double x1;          // zero_minus_root()
   double x2;          // zero_plus_root()
   double x0;          // single_zero()
+  double q;           // vertex_height() of the stored delta
+  double line_zero;   // line_zero()
 };
 
 }  // namespace kwadratowa::testing

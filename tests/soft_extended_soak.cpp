@@ -1,5 +1,5 @@
 // Soak comparison of SoftExtended with the x87 unit: N random triples, all
-// four formulas, bit for bit. Not part of the normal test run.
+// the formulas, bit for bit. Not part of the normal test run.
 //
 //   soft_extended_soak [N] [SEED]   compare N triples (default 100000000, seed 1)
 //
@@ -33,15 +33,16 @@ constexpr bool kHaveX87 = false;
 
 bool same_results(const Results& x, const Results& y) {
   using kwadratowa::testing::same;
-  return same(x.delta, y.delta) && same(x.x1, y.x1) && same(x.x2, y.x2) && same(x.x0, y.x0);
+  return same(x.delta, y.delta) && same(x.x1, y.x1) && same(x.x2, y.x2) && same(x.x0, y.x0) &&
+         same(x.q, y.q) && same(x.line_zero, y.line_zero);
 }
 
 void print_results(const char* label, const Results& r) {
   std::printf(
       "  %-6s delta=%s\n         sqrtDelta=%s\n         x1=%s\n         x2=%s\n"
-      "         x0=%s\n",
+      "         x0=%s\n         q=%s\n         line_zero=%s\n",
       label, hex(r.delta).c_str(), hex(r.sqrt_delta).c_str(), hex(r.x1).c_str(), hex(r.x2).c_str(),
-      hex(r.x0).c_str());
+      hex(r.x0).c_str(), hex(r.q).c_str(), hex(r.line_zero).c_str());
 }
 
 Results solve_native(const Triple& t) {
@@ -49,7 +50,7 @@ Results solve_native(const Triple& t) {
   return solve<long double>(t);
 #else
   (void)t;
-  return Results{0, 0, 0, 0, 0};
+  return Results{0, 0, 0, 0, 0, 0, 0};
 #endif
 }
 

@@ -72,6 +72,8 @@ void check_edge_cases() {
     expect_value("zero_minus_root", edge.triple, outcome.x1, edge.x1);
     expect_value("zero_plus_root", edge.triple, outcome.x2, edge.x2);
     expect_value("single_zero", edge.triple, outcome.x0, edge.x0);
+    expect_value("vertex_height", edge.triple, outcome.q, edge.q);
+    expect_value("line_zero", edge.triple, outcome.line_zero, edge.line_zero);
   }
 }
 
@@ -308,7 +310,7 @@ TEST(SoftVsX87, ToDoubleAtTheRangeLimits) {
   }
 }
 
-// All four formulas for one triple. sqrtDelta is the program's own
+// All the formulas for one triple. sqrtDelta is the program's own
 // std::sqrt of the discriminant; a NaN there (negative discriminant) is
 // compared too, and a random double stands in for it as well.
 void expect_same_formulas(const Triple& t, double other_root) {
@@ -322,6 +324,11 @@ void expect_same_formulas(const Triple& t, double other_root) {
       << "zero_plus_root " << hex(t) << ": x87 " << hex(native.x2) << ", soft " << hex(soft.x2);
   EXPECT_TRUE(same(native.x0, soft.x0))
       << "single_zero " << hex(t) << ": x87 " << hex(native.x0) << ", soft " << hex(soft.x0);
+  EXPECT_TRUE(same(native.q, soft.q))
+      << "vertex_height " << hex(t) << ": x87 " << hex(native.q) << ", soft " << hex(soft.q);
+  EXPECT_TRUE(same(native.line_zero, soft.line_zero))
+      << "line_zero " << hex(t) << ": x87 " << hex(native.line_zero) << ", soft "
+      << hex(soft.line_zero);
   const double root = launder(other_root);
   const double native_minus = kwadratowa::zero_minus_root<long double>(t.a, t.b, root);
   const double soft_minus = kwadratowa::zero_minus_root<SoftExtended>(t.a, t.b, root);
@@ -333,6 +340,12 @@ void expect_same_formulas(const Triple& t, double other_root) {
   EXPECT_TRUE(same(native_plus, soft_plus))
       << "zero_plus_root " << hex(t) << " sqrtDelta=" << hex(root) << ": x87 " << hex(native_plus)
       << ", soft " << hex(soft_plus);
+  // The vertex's y over any delta, not only the triple's own.
+  const double native_height = kwadratowa::vertex_height<long double>(t.a, root);
+  const double soft_height = kwadratowa::vertex_height<SoftExtended>(t.a, root);
+  EXPECT_TRUE(same(native_height, soft_height))
+      << "vertex_height " << hex(t) << " delta=" << hex(root) << ": x87 " << hex(native_height)
+      << ", soft " << hex(soft_height);
 }
 
 TEST(EdgeTriples, X87GivesTheKnownResults) { check_edge_cases<long double>(); }

@@ -15,10 +15,14 @@ export const is_running = () => running !== null;
 
 // Starts the first run in `terminal`, typing `linkAnswers` into it (the
 // answers a teacher's link gives, teacher_link.js) as the keyboard would;
-// Enter after a run's end, and the button, start the next, clean.
+// Enter after a run's end, and the button, start the next, clean. Returns
+// { again_typing(answers) }, which starts a run that types `answers` (the
+// comma hint's button, run_notes.js), after the run at its pause has had
+// its key.
 export function run_on(terminal, linkAnswers = []) {
   let starting = false; // a run is being started
   let runs = 0; // runs started in this page
+  let toType = [...linkAnswers]; // what the next run types
 
   async function start_run() {
     if (running !== null || starting) return;
@@ -34,11 +38,15 @@ export function run_on(terminal, linkAnswers = []) {
       over: false,
       discipline: null,
       tty: null,
-      toType: runs === 1 ? [...linkAnswers] : [],
+      toType,
+      endPause: false, // the pause is to get its key as soon as it waits
     };
+    toType = [];
     run.waiting = (waits) => {
       status.show_waiting(waits ? (run.discipline.mode === KEY ? 'key' : 'line') : null);
-      if (waits) type_next_answer(run);
+      if (!waits) return;
+      type_next_answer(run);
+      end_pause(run);
     };
     run.tty = make_tty(terminal, run);
     run.discipline = new LineDiscipline(
@@ -87,6 +95,26 @@ export function run_on(terminal, linkAnswers = []) {
     }, 0);
   }
 
+  // The pause's key, Enter, once the program waits for it, where the run
+  // is to end there.
+  function end_pause(run) {
+    if (!run.endPause || run.discipline.mode !== KEY) return;
+    run.endPause = false;
+    setTimeout(() => {
+      if (!run.over) run.discipline.receive('\r');
+    }, 0);
+  }
+
+  function again_typing(answers) {
+    toType = [...answers];
+    if (running === null) {
+      if (status.page_state() === 'ended') start_run();
+      return;
+    }
+    running.endPause = true;
+    end_pause(running);
+  }
+
   function interrupt(run, signal) {
     if (run.over) return;
     run.tty.write_out();
@@ -99,6 +127,7 @@ export function run_on(terminal, linkAnswers = []) {
     status.show_status(text, state);
     tell('onRunEnd', exitStatus);
     terminal.focus();
+    if (toType.length > 0 && state === 'ended') start_run();
   }
 
   // A new width may break the line being typed where it wraps; a new
@@ -117,4 +146,5 @@ export function run_on(terminal, linkAnswers = []) {
   });
   status.on_again(start_run);
   start_run();
+  return { again_typing };
 }

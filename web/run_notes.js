@@ -1,11 +1,12 @@
-// What the page says beside the terminal about the run on screen, once the
-// program has printed its results or its "no zeros" message: the comma
-// hint (comma_hint.js) and the link that types the same answers again
-// (teacher_link.js), with a button that copies it.
-import { COMMA_HINT, holds_decimal_comma } from './comma_hint.js';
-import { answers_in_input, hash_for } from './teacher_link.js';
+// What the page says beside the terminal about the run on screen, from
+// its record (run_record.js), once the program has printed its results or
+// its "no zeros" message: the comma hint (comma_hint.js), with a button
+// that starts the run again typed with points for the commas, and the link
+// that types the same answers again (teacher_link.js), with a button that
+// copies it.
+import { COMMA_HINT, comma_met, with_points } from './comma_hint.js';
+import { can_type, hash_for } from './teacher_link.js';
 
-const OUTCOME = /\nx2: \S+\n|\nDelta mniejsza niz 0, brak miejsc zerowych\n/;
 const COPIED = 'Link skopiowany.';
 const NOT_COPIED =
   'Tej przeglądarce nie udało się skopiować linku: kliknij go prawym przyciskiem myszy i wybierz „Kopiuj adres linku”.';
@@ -14,59 +15,43 @@ const NOT_COPIED =
 export const LINK_REFUSED =
   'Link zawiera odpowiedź, której strona nie wpisze (wolno w niej użyć tylko cyfr, kropki, przecinka, znaków + i - oraz litery e, najwyżej 48 znaków), więc pozostałe odpowiedzi trzeba wpisać z klawiatury.';
 
-// `parts`: the note's element (role="status"), the link's paragraph, its
-// <a>, its copy button and the copy's own status.
-export function run_notes_in(parts) {
-  let output = '';
-  let input = '';
-  let shown = false;
-  let runsStarted = 0;
+// `parts`: the note's element (role="status"), the comma button's
+// paragraph and its button, the link's paragraph, its <a>, its copy button
+// and the copy's own status. `again_typing(answers)` starts a new run that
+// types `answers` (page_runs.js). A part of the run record.
+export function run_notes_in(parts, again_typing) {
+  let run = 0; // the run on screen, by its number
   let linkNote = ''; // said in the first run, unless the comma hint is due
+  let corrected = null; // what the comma button types
 
-  function clear() {
-    output = '';
-    input = '';
-    shown = false;
-    runsStarted += 1;
-    parts.note.textContent = runsStarted === 1 ? linkNote : '';
+  function clear(number) {
+    run = number;
+    parts.note.textContent = run === 1 ? linkNote : '';
+    parts.fix.hidden = true;
+    corrected = null;
     parts.share.hidden = true;
     parts.copied.textContent = '';
   }
 
-  // Once the outcome is drawn in the terminal: the hint comes after the
-  // program's own output, never before it.
-  function program_wrote(text) {
-    if (shown) return;
-    output += text;
-    if (!OUTCOME.test(output)) return;
-    shown = true;
-    const run = runsStarted;
-    const typed = input;
-    requestAnimationFrame(() =>
-      setTimeout(() => {
-        if (run === runsStarted) show(typed);
-      }, 0),
-    );
-  }
-
-  function show(typed) {
-    parts.note.textContent = holds_decimal_comma(typed)
-      ? COMMA_HINT
-      : runsStarted === 1
-        ? linkNote
-        : '';
-    const hash = hash_for(answers_in_input(typed));
+  function show({ analysis }) {
+    const comma = comma_met(analysis.reads);
+    parts.note.textContent = comma ? COMMA_HINT : run === 1 ? linkNote : '';
+    const answers = with_points(analysis.words);
+    if (comma && answers.length > 0 && answers.every(can_type)) {
+      corrected = answers;
+      parts.fixButton.textContent = `Popraw na ${answers.join(' ')}`;
+      parts.fix.hidden = false;
+    }
+    const hash = hash_for(analysis.words);
     if (hash !== null) {
       parts.link.href = location.href.split('#')[0] + hash;
       parts.share.hidden = false;
     }
   }
 
-  const decoder = new TextDecoder();
-  function program_read(bytes) {
-    if (!shown) input += decoder.decode(bytes, { stream: true });
-  }
-
+  parts.fixButton.addEventListener('click', () => {
+    if (corrected !== null) again_typing(corrected);
+  });
   parts.copy.addEventListener('click', () =>
     copy(parts.link.href).then(
       () => {
@@ -79,7 +64,8 @@ export function run_notes_in(parts) {
   );
 
   return {
-    listener: { onRunStart: clear, onOutput: program_wrote, onInput: program_read },
+    clear,
+    show,
     say_link_refused() {
       linkNote = LINK_REFUSED;
       parts.note.textContent = linkNote;

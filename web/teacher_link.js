@@ -42,20 +42,14 @@ export function answers_in_hash(hash) {
   return { answers: typed === -1 ? values : values.slice(0, typed), refused };
 }
 
-// The answers a run's input gave, as its words: the program reads a, b and
-// c one after another, skipping the white space between them, so the first
-// three words typed, each typed again on its own line, make the same run.
-export function answers_in_input(input) {
-  return input
-    .split(/[ \t\n\v\f\r]+/)
-    .filter((word) => word !== '')
-    .slice(0, NAMES.length);
-}
+// Whether `answer` may be typed as an answer: a link's value, or what the
+// page types for a pupil (the comma hint's button, run_notes.js).
+export const can_type = (answer) => ANSWER.test(answer);
 
 // The hash that types `answers` again, or null when one of them cannot go
 // into a link (or there are none).
 export function hash_for(answers) {
-  if (answers.length === 0 || !answers.every((answer) => ANSWER.test(answer))) return null;
+  if (answers.length === 0 || !answers.every(can_type)) return null;
   // The allowed characters need no escape in a fragment; '+' gets one all
   // the same, since a form's decoding would read it as a space.
   return `#${answers.map((answer, i) => `${NAMES[i]}=${answer.replace(/\+/g, '%2B')}`).join('&')}`;

@@ -8,6 +8,8 @@ browser_test.py holds against the native program) and, where the program
 prints no coefficients, the typed numbers; the vertex and the y intercept
 are worked out here again, in Python, from those numbers. Every marked
 point must be drawn where the axes' ticks say its value is, within a pixel.
+The page labels in the school's notation (x₁ = 2, the minus sign of
+mathematics, 0 for a -0 of the report).
 
     /usr/bin/python3 graph_test.py chromium|firefox PAGE [CASE...]
 """
@@ -20,7 +22,6 @@ import time
 import browser_test
 import dialogue
 from browser_test import Chromium, Firefox, check, page_screen, run_in_page, wait_for_state
-from dialogue import report_line
 
 # typed line -> (what the graph must be: "drawn" or "not drawn", the
 # sentences under it, in order, each as fragments it must hold).
@@ -32,32 +33,49 @@ CASES = {
     "no zeros": ("1 0 1", "drawn", []),
     "no zeros, a negative a, exponents typed": ("-1 .1e1 -25E-1", "drawn", []),
     "no zeros, though the curve touches the axis": (
-        "1 0.6 0.09", "drawn", [("dotyka osi x w wierzchołku, x = -0.3", "zaokrąglenia")]),
-    "a = 0": ("0 2 1", "drawn", [
-        ("funkcja jest liniowa", f"{report_line('x1', '-inf')} i {report_line('x2', '-nan')}")]),
+        "1 0.6 0.09", "drawn", [("dotyka osi x w wierzchołku, x = −0.3", "zaokrąglenia")]),
+    "a = 0": ("0 2 1", "drawn", [("funkcja jest liniowa", "prosta, nie parabola")]),
+    "a = 0 and b = 0": ("0 0 3", "drawn", [("funkcja jest stała, y = 3", "równoległa do osi x")]),
     "zeros a million apart": ("1 -1e6 1", "drawn", [
-        (f"W tej skali zlewają się w jeden punkt {report_line('x1', '1.00001e-06')} i (0; 1)",)]),
+        ("W tej skali zlewają się w jeden punkt x₁ = 1.00001e-06 i (0; 1)",)]),
+    # The vertex's y is the program's -delta / (4a), not f(-b / (2a)).
     "two zeros that print the same": ("1 0.2 0.01", "drawn", [
-        (f"zlewają się w jeden punkt {report_line('x1', '-0.1')}, {report_line('x2', '-0.1')} "
-         "i W(-0.1; -1.73472e-18)",)]),
+        ("zlewają się w jeden punkt x₁ = −0.1, x₂ = −0.1 i W(−0.1; −9.0209e-19)",)]),
     "a tiny a": ("1e-300 1 1", "drawn", [
-        (f"{report_line('x2', '0')} z wyników nie jest miejscem zerowym", "wynosi 1,"),
-        (f"zlewają się w jeden punkt {report_line('x2', '0')} i (0; 1)",)]),
+        ("x₂ = 0 z wyników nie jest miejscem zerowym", "wynosi 1,"),
+        ("zlewają się w jeden punkt x₂ = 0 i (0; 1)",)]),
     "a huge c, no zeros": ("1 0 1e300", "drawn", []),
     "huge coefficients": ("1e154 1.5e154 5e153", "drawn", []),
     "huge coefficients, infinite zeros": (
         "1e200 3e200 1e200", "not drawn",
-        [("Wykresu nie narysowano",
-          ", ".join(report_line(name, value) for name, value in
-                    [("delta", "inf"), ("sqrtDelta", "inf"), ("x1", "-inf"), ("x2", "inf")]))]),
+        [("Wykresu nie narysowano", "Δ = inf, √Δ = inf, x₁ = −inf, x₂ = inf, q = −inf")]),
+    "huge coefficients, no zeros, the vertex infinite": (
+        "1e200 1e200 1e200", "not drawn", [("Wykresu nie narysowano", "(Δ = −inf, q = inf)")]),
+    # Delta is stored as -0: the program's q is 0, the function's value there not.
     "tiny coefficients": ("1e-200 1e-200 1e-200", "drawn",
-                          [(f"{report_line('x0', '-0.5')} z wyników nie jest miejscem zerowym",
-                            "7.5e-201"),
-                           ("-0 w wynikach to zero", "ta sama liczba co 0")]),
-    "a failed read": ("abc", "drawn", [("funkcja jest stała i równa 0",
-                                         report_line("x0", "-nan"))]),
-    "a comma": ("1,5", "drawn", [(f"{report_line('x0', '-0')} to po prostu 0", "przy b = 0")]),
+                          [("x₀ = −0.5 z wyników nie jest miejscem zerowym", "7.5e-201"),
+                           ("W(−0.5; 0) z obliczeń programu nie leży na wykresie",
+                            "w x = −0.5 wynosi 7.5e-201")]),
+    "a failed read": ("abc", "drawn", [("funkcja jest stała i równa 0", "jej wykresem jest oś x")]),
+    "a comma": ("1,5", "drawn", []),
 }
+
+# The names of the report's values as the page writes them.
+NAMES = {"x0": "x₀", "x1": "x₁", "x2": "x₂"}
+
+
+def written(text):
+    """A number of the report as the page writes it: the minus sign of
+    mathematics, and 0 for -0."""
+    return "0" if text == "-0" else text.replace("-", "\u2212", 1) if text.startswith("-") else text
+
+
+def zero_label(name, text):
+    return f"{NAMES[name]} = {written(text)}"
+
+
+def value_of(text):
+    return float(text.replace("\u2212", "-"))
 
 # The program's texts this test looks for on the page's terminal.
 NO_ZEROS = dialogue.screen_line("no_zeros")
@@ -146,7 +164,7 @@ def scale(ticks, origin, case, axis, failures):
     """The axis's value-to-pixel map, from its labelled ticks and the other
     axis, where the value is 0; None (and a failure) when there are too few
     or they do not lie on one line."""
-    labelled = [(float(t["label"]), t["at"]) for t in ticks if t["label"] is not None]
+    labelled = [(value_of(t["label"]), t["at"]) for t in ticks if t["label"] is not None]
     labelled += [(0.0, origin)] if origin is not None else []
     if len(labelled) < 2:
         check(False, f"{case}: the {axis} axis has {len(labelled)} ticks", failures)
@@ -203,7 +221,8 @@ def check_case(browser, case, failures):
     if found is None:
         a, b, c = typed_coefficients(typed)
         texts = {"a": f"{a:.6g}", "b": f"{b:.6g}", "c": f"{c:.6g}"}
-        check(NO_ZEROS in desc, f"{said}: the desc does not quote the message: {desc!r}", failures)
+        check("nie ma miejsc zerowych" in desc,
+              f"{said}: the desc does not say there are no zeros: {desc!r}", failures)
         report, given = {}, []
     else:
         report, shown_lines = found
@@ -218,6 +237,7 @@ def check_case(browser, case, failures):
         delta = float(report["delta"])
         given = ["x0"] if delta == 0 else ["x1", "x2"] if delta > 0 else []
     for name, text in texts.items():
+        text = written(text)
         check(f"{name} = {text}," in title + "," and f"{name} = {text}" in desc,
               f"{said}: {name} = {text} is not in the title {title!r} and desc {desc!r}", failures)
 
@@ -227,12 +247,13 @@ def check_case(browser, case, failures):
     check(zeros == finite_given,
           f"{said}: the graph marks the zeros {zeros}, the report gives {given}", failures)
     for name in given:
-        line = shown_lines[name]
-        check(line in desc, f"{said}: the desc lacks the report's {line!r}: {desc!r}", failures)
+        wanted_label = zero_label(name, report[name])
+        check(wanted_label in desc, f"{said}: the desc lacks {wanted_label!r} of the report's "
+              f"{shown_lines[name]!r}: {desc!r}", failures)
         if name in points:
-            check(points[name]["label"] == line,
+            check(points[name]["label"] == wanted_label,
                   f"{said}: the zero {name} is labelled {points[name]['label']!r}, "
-                  f"the report says {line!r}", failures)
+                  f"the report says {shown_lines[name]!r}", failures)
     if graph["state"] != "drawn":
         check(not graph["points"] and not graph["curve"],
               f"{said}: a graph not drawn still shows {graph['points']!r}", failures)
@@ -244,20 +265,23 @@ def check_case(browser, case, failures):
         return
 
     # Each point where its value is: the zeros at the report's numbers, the
-    # y intercept at c, the vertex where -b/2a and f(-b/2a) are.
+    # y intercept at c, the vertex where the program's -b/2a and -delta/4a
+    # are (delta the report's, else b*b - 4ac in double precision), within
+    # a hundred-thousandth of the function's size near it.
     wanted = {name: (float(report[name]), 0.0) for name in finite_given}
     wanted["y"] = (0.0, c)
-    check(points.get("y", {}).get("label") == f"(0; {texts['c']})",
+    check(points.get("y", {}).get("label") == f"(0; {written(texts['c'])})",
           f"{said}: the y intercept is labelled {points.get('y')!r}", failures)
     if a != 0:
         vertex_x = -b / (2 * a)
-        vertex_y = a * vertex_x * vertex_x + b * vertex_x + c
+        delta = float(report["delta"]) if report else b * b - 4 * a * c
+        vertex_y = -delta / (4 * a)
         wanted["W"] = (vertex_x, vertex_y)
         label = points.get("W", {}).get("label", "")
         match = re.fullmatch(r"W\((\S+); (\S+)\)", label)
-        size = abs(a * vertex_x * vertex_x) + abs(b * vertex_x) + abs(c)
-        check(match and near(float(match.group(1)), vertex_x, 1e-5 * abs(vertex_x))
-              and near(float(match.group(2)), vertex_y, 1e-5 * size),
+        size = max(abs(vertex_y), abs(b / 2 * (b / 2) / a), abs(c))
+        check(match and near(value_of(match.group(1)), vertex_x, 1e-5 * abs(vertex_x))
+              and near(value_of(match.group(2)), vertex_y, 1e-5 * size),
               f"{said}: the vertex is labelled {label!r}, it is at "
               f"({vertex_x:.6g}; {vertex_y:.6g})", failures)
         check(label in desc, f"{said}: the desc lacks the vertex {label!r}", failures)

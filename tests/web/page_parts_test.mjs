@@ -1,8 +1,9 @@
 // The page's parts under Node.js, without a browser: the line discipline
 // (web/line_discipline.js) fed keys, the program's module run through the
 // page's WASI layer (web/wasi.js) with that discipline as its terminal, and
-// the module's reader and number format as the graph calls them
-// (web/program_numbers.js).
+// the module's analysis of a run's input and its number format as the
+// page's run record calls them (web/program_analysis.js), with what the
+// notes beside the terminal make of them (the link, the comma hint).
 //
 //   node --test page_parts_test.mjs    (KWADRATOWA_PAGE_MODULE: the page's
 //                                       module, made by Asyncify)
@@ -16,7 +17,7 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { LineDiscipline, LINES, KEY, SIGINT, SIGQUIT } from '../../web/line_discipline.js';
-import { numbers_of } from '../../web/program_numbers.js';
+import { analyser_of } from '../../web/program_analysis.js';
 import { prepare_run } from '../../web/wasi.js';
 
 const decoder = new TextDecoder();
@@ -214,25 +215,44 @@ test("the program asks for the pause's mode and back, and any key ends the pause
   }
 });
 
-// ---- The module's reader and number format, as the graph calls them ---------
+// ---- The module's analysis and number format, as the run record calls them ------
 
-// [the run's input, a, b and c as the program's reading rules give them]
+// How a read went, in short: the text it took ("1|,5" where it stopped
+// short of its answer's word "1,5"), or why it gave no number.
+function read_said(read) {
+  if (read.state === 'number') {
+    return read.stoppedShort ? `${read.text}|${read.word.slice(read.text.length)}` : read.text;
+  }
+  return read.word === '' ? read.state : `${read.state}: ${read.word}`;
+}
+
+// [the run's input, a, b and c as the program's reading rules give them,
+//  how each of the three reads went (read_said), null: not compared]
 const READ_CASES = [
-  ['1 -3 2\n', [1, -3, 2]],
-  ['  -.5e1\n+2\t7\n', [-5, 2, 7]],
-  ['2.50 -1e1 +8\n', [2.5, -10, 8]],
-  ['1e 2 1\n', [1, 2, 1]], // a marker without digits: the number before it
-  ['1 -0 0x10\n', [1, -0, 0]], // "0x10": the 0, then x ends the reads
-  ['1,5 2 3\n', [1, 0, 0]], // the comma fails the second read, and the rest
-  ['abc\n', [0, 0, 0]],
-  ['1e400 2 3\n', [0, 0, 0]], // out of range: a failed read
-  ['1 2', [1, 2, 0]], // the input ends
-  ['', [0, 0, 0]],
-  ['7 8 9 10 11\n', [7, 8, 9]],
-  [`${'1'.repeat(400)}e-398 1 1\n`, [11.11111111111111, 1, 1]], // correctly rounded, as Python's float() gives it
+  ['1 -3 2\n', [1, -3, 2], ['1', '-3', '2']],
+  ['  -.5e1\n+2\t7\n', [-5, 2, 7], ['-.5e1', '+2', '7']],
+  ['2.50 -1e1 +8\n', [2.5, -10, 8], ['2.50', '-1e1', '+8']],
+  // A marker without digits: the number before it, the marker taken.
+  ['1e 2 1\n', [1, 2, 1], ['1e', '2', '1']],
+  // "0x10": the 0, then x ends the reads.
+  ['1 -0 0x10\n', [1, -0, 0], ['1', '-0', '0|x10']],
+  // The comma ends a's number and fails b's read; c's does nothing.
+  ['1,5 2 3\n', [1, 0, 0], ['1|,5', 'not a number: ,5', 'skipped']],
+  ['1-2 3\n', [1, -2, 3], ['1|-2', '-2', '3']],
+  ['abc\n', [0, 0, 0], ['not a number: abc', 'skipped', 'skipped']],
+  ['- 5\n', [0, 0, 0], ['not a number: -', 'skipped', 'skipped']],
+  ['1e400 2 3\n', [0, 0, 0], ['out of range: 1e400', 'skipped', 'skipped']],
+  ['1e-400 2 3\n', [0, 0, 0], ['out of range: 1e-400', 'skipped', 'skipped']],
+  ['1 2', [1, 2, 0], ['1', '2', 'ended']],
+  ['5', [5, 0, 0], ['5', 'ended', 'ended']],
+  ['1\n\n', [1, 0, 0], ['1', 'ended', 'ended']],
+  ['', [0, 0, 0], ['ended', 'ended', 'ended']],
+  ['7 8 9 10 11\n', [7, 8, 9], ['7', '8', '9']],
+  ['ą 1 2\n', [0, 0, 0], ['not a number: ą', 'skipped', 'skipped']],
+  // Correctly rounded, as Python's float() gives it.
+  [`${'1'.repeat(400)}e-398 1 1\n`, [11.11111111111111, 1, 1], null],
 ];
 
-// [a double, the report's text for it]
 const FORMAT_CASES = [
   [1, '1'],
   [-2.5, '-2.5'],
@@ -252,34 +272,35 @@ const FORMAT_CASES = [
 
 const encoder = new TextEncoder();
 
-test('the module reads coefficients and formats numbers as the program does', {
-  skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set',
-}, async () => {
-  const numbers = await numbers_of(await WebAssembly.compile(readFileSync(modulePath)));
-  for (const [input, wanted] of READ_CASES) {
-    assert.deepStrictEqual(
-      numbers.read_coefficients(encoder.encode(input)),
-      wanted,
-      `input ${JSON.stringify(input.slice(0, 40))}: a, b and c`,
-    );
+const with_module = { skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set' };
+let analyser = null;
+async function the_analyser() {
+  if (analyser === null) {
+    analyser = await analyser_of(await WebAssembly.compile(readFileSync(modulePath)));
   }
-  for (const [value, wanted] of FORMAT_CASES) {
-    assert.equal(numbers.format(value), wanted, `format(${Object.is(value, -0) ? '-0' : value})`);
-  }
-});
+  return analyser;
+}
 
-test("the module's reader and format give the coefficients its run prints", {
-  skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set',
-}, async () => {
-  const numbers = await numbers_of(await WebAssembly.compile(readFileSync(modulePath)));
-  for (const typed of ['1 -3 2', '2.50 -1e1 +8', '1e 2 1', '1,5 2 3', '-.000001234 1e5 3']) {
-    const { output } = await run_module((_shown, modes) =>
-      modes.length === 0 ? `${typed}\r` : 'x',
-    );
-    const printed = /\na: (\S+)\nb: (\S+)\nc: (\S+)\n/.exec(output);
-    assert.ok(printed, `typed ${JSON.stringify(typed)}: no report in ${JSON.stringify(output)}`);
-    const read = numbers.read_coefficients(encoder.encode(`${typed}\n`)).map(numbers.format);
-    assert.deepEqual(read, printed.slice(1), `typed ${JSON.stringify(typed)}: a, b and c`);
+test(
+  'the module reads coefficients as the program does, and says how each read went',
+  with_module,
+  async () => {
+    const program = await the_analyser();
+    for (const [input, wanted, reads] of READ_CASES) {
+      const said = `input ${JSON.stringify(input.slice(0, 40))}`;
+      const analysis = program.analyse(encoder.encode(input));
+      const { a, b, c } = analysis.values;
+      assert.deepStrictEqual([a, b, c], wanted, `${said}: a, b and c`);
+      if (reads !== null)
+        assert.deepEqual(analysis.reads.map(read_said), reads, `${said}: the reads`);
+    }
+  },
+);
+
+test('the module formats numbers as the report prints them', with_module, async () => {
+  const program = await the_analyser();
+  for (const [value, wanted] of FORMAT_CASES) {
+    assert.equal(program.format(value), wanted, `format(${Object.is(value, -0) ? '-0' : value})`);
   }
 });
 
@@ -331,6 +352,7 @@ const INPUT_CASES = [
   ['1\n-3\n2\n', '#a=1&b=-3&c=2'],
   ['1 -3 2\n', '#a=1&b=-3&c=2'],
   ['  1\t-3   2 7\n', '#a=1&b=-3&c=2'],
+  ['1\v-3\f2\r\n', '#a=1&b=-3&c=2'],
   ['+1.5\n', '#a=%2B1.5'],
   ['1,5\n', '#a=1,5'],
   ['1\n2\n', '#a=1&b=2'],
@@ -341,16 +363,18 @@ const INPUT_CASES = [
   [`${'9'.repeat(49)}\n`, null],
 ];
 
-test('the link of a run types the same answers again', async () => {
-  const { answers_in_hash, answers_in_input, hash_for } = await import('../../web/teacher_link.js');
+test('the link of a run types the same answers again', with_module, async () => {
+  const { answers_in_hash, hash_for } = await import('../../web/teacher_link.js');
+  const program = await the_analyser();
   for (const [input, hash] of INPUT_CASES) {
-    const made = hash_for(answers_in_input(input));
+    const { words } = program.analyse(encoder.encode(input));
+    const made = hash_for(words);
     assert.equal(made, hash, `input ${JSON.stringify(input)}`);
     if (made !== null) {
       // Read back as the page reads a link: the run's words, in order.
       assert.deepEqual(
         answers_in_hash(made).answers,
-        answers_in_input(input),
+        words,
         `input ${JSON.stringify(input)}, link ${made}`,
       );
     }
@@ -373,10 +397,48 @@ const COMMA_CASES = [
   ['', false],
 ];
 
-test('the comma hint comes for a digit, a comma and a digit', async () => {
+test('a comma meant as a point is a digit, a comma and a digit', async () => {
   const { holds_decimal_comma, COMMA_HINT } = await import('../../web/comma_hint.js');
   for (const [text, meant] of COMMA_CASES) {
     assert.equal(holds_decimal_comma(text), meant, `answer ${JSON.stringify(text)}`);
   }
   assert.match(COMMA_HINT, /kropką.*1\.5.*1,5/);
 });
+
+const COMMA_RUN_CASES = [
+  // [what the run read, whether the hint comes, what its button types again]
+  ['1,5\n', true, ['1.5']],
+  ['1,5 -3 2\n', true, ['1.5', '-3', '2']],
+  ['1 2,5 3\n', true, ['1', '2.5', '3']],
+  ['1\n-3\n2,75\n', true, ['1', '-3', '2.75']], // c read as 2, short of its answer
+  ['-0,25 1 1\n', true, ['-0.25', '1', '1']],
+  ['1,5,5\n', true, ['1.5.5']],
+  // The comma never read, or after an answer that failed for another reason.
+  ['1 -3 2 4,5\n', false, null],
+  ['abc 1,5\n', false, null],
+  ['1e999 1,5\n', false, null],
+  // A comma that separates answers.
+  ['1, 2, 3\n', false, null],
+  ['1 ,5\n', false, null],
+  ['1.5 -3 2\n', false, null],
+];
+
+test(
+  "the comma hint comes where a read stopped at the comma, and its button's answers",
+  with_module,
+  async () => {
+    const { comma_met, with_points } = await import('../../web/comma_hint.js');
+    const program = await the_analyser();
+    for (const [input, hint, typed] of COMMA_RUN_CASES) {
+      const analysis = program.analyse(encoder.encode(input));
+      assert.equal(comma_met(analysis.reads), hint, `input ${JSON.stringify(input)}: the hint`);
+      if (typed !== null) {
+        assert.deepEqual(
+          with_points(analysis.words),
+          typed,
+          `input ${JSON.stringify(input)}: typed`,
+        );
+      }
+    }
+  },
+);

@@ -28,7 +28,13 @@ set_tests_properties(program_tests differential_tests PROPERTIES FIXTURES_REQUIR
 # layer, without a browser.
 add_test(NAME page_parts
   COMMAND ${KWADRATOWA_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/page_parts_test.mjs)
-set_tests_properties(page_parts PROPERTIES ENVIRONMENT "KWADRATOWA_PAGE_MODULE=${page_module}")
+# The page's analysis of a run, held number for number against the
+# program's report of the same run: every differential case, and answers
+# that fail, stop short or end (analysis_test.mjs).
+add_test(NAME page_analysis
+  COMMAND ${KWADRATOWA_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/analysis_test.mjs)
+set_tests_properties(page_parts page_analysis PROPERTIES
+  ENVIRONMENT "KWADRATOWA_PAGE_MODULE=${page_module}")
 
 # ---- The page in a browser -----------------------------------------------------
 
@@ -91,7 +97,10 @@ set_tests_properties(native_screens PROPERTIES
 # environment. page: the terminal against the Linux terminal's screens, the
 # page's own keys, layouts, accessibility, the faulty pages and a teacher's
 # link (browser_test.py); graph: the graph beside the terminal, held against
-# the report in the same page (graph_test.py). WebKit is WebKitGTK's
+# the report in the same page (graph_test.py); solution: the worked solution
+# under the graph, its text held against a table, with the screen reader's
+# tree (Chromium), axe-core and the comma's button (solution_test.py).
+# WebKit is WebKitGTK's
 # MiniBrowser, driven by Debian's WebKitWebDriver.
 #
 # No lock between them: each test starts its browsers in a folder of its own
@@ -100,7 +109,8 @@ set_tests_properties(native_screens PROPERTIES
 # that a busy machine could stretch, so that they run side by side.
 set(browser_tables
   "page browser_test.py chromium firefox webkit"
-  "graph graph_test.py chromium firefox")
+  "graph graph_test.py chromium firefox"
+  "solution solution_test.py chromium firefox webkit")
 foreach(table IN LISTS browser_tables)
   string(REPLACE " " ";" table "${table}")
   list(POP_FRONT table name script)
@@ -125,6 +135,7 @@ endforeach()
 # host's differential suite, then the browser tables (COST above).
 set_tests_properties(host_build npm_test_tree PROPERTIES DEPENDS page_parts)
 set_tests_properties(page_parts PROPERTIES COST 1000)
+set_tests_properties(page_analysis PROPERTIES COST 950)
 set_tests_properties(host_build npm_test_tree PROPERTIES COST 900)
 set_tests_properties(differential_tests PROPERTIES COST 800)
 
