@@ -29,11 +29,11 @@ namespace {
 
 // How one of the three reads went.
 enum class ReadState : std::int32_t {
-  number = 0,        // it gave its coefficient a number
-  not_a_number = 1,  // it found no digit in its answer: the coefficient stays 0
-  out_of_range = 2,  // its digits make a number beyond the double range: the same
-  ended = 3,         // the input had ended before an answer came: the same
-  skipped = 4,       // an earlier read found no number, so this one did nothing
+  kNumber = 0,      // it gave its coefficient a number
+  kNotANumber = 1,  // it found no digit in its answer: the coefficient stays 0
+  kOutOfRange = 2,  // its digits make a number beyond the double range: the same
+  kEnded = 3,       // the input had ended before an answer came: the same
+  kSkipped = 4,     // an earlier read found no number, so this one did nothing
 };
 
 // One read, as offsets into the text. The answer begins where the white
@@ -141,20 +141,20 @@ std::int32_t position(std::FILE* stream) { return static_cast<std::int32_t>(std:
 Read read_coefficient(kwadratowa::Input& input, std::int32_t size, bool refused, double& value) {
   const std::int32_t at = position(input.stream);
   if (refused) {
-    return Read{ReadState::skipped, at, at, at};
+    return Read{ReadState::kSkipped, at, at, at};
   }
   if (input.ended) {
-    return Read{ReadState::ended, at, at, at};
+    return Read{ReadState::kEnded, at, at, at};
   }
   const bool read = kwadratowa::read_number(input, value);
   const std::int32_t end = position(input.stream);
   const std::int32_t start = past_white_space(at, end);
-  Read result{ReadState::number, start, end, word_end(start, size)};
+  Read result{ReadState::kNumber, start, end, word_end(start, size)};
   if (!read) {
     if (start == end && input.ended) {
-      result.state = ReadState::ended;
+      result.state = ReadState::kEnded;
     } else {
-      result.state = holds_digit(start, end) ? ReadState::out_of_range : ReadState::not_a_number;
+      result.state = holds_digit(start, end) ? ReadState::kOutOfRange : ReadState::kNotANumber;
     }
   }
   return result;
@@ -166,7 +166,7 @@ bool read_coefficients(Analysis& run, std::int32_t size) {
   double* coefficients[] = {&run.a, &run.b, &run.c};
   // No bytes is an input that ends at once (and fmemopen takes no empty text).
   if (size == 0) {
-    std::fill(std::begin(run.reads), std::end(run.reads), Read{ReadState::ended, 0, 0, 0});
+    std::fill(std::begin(run.reads), std::end(run.reads), Read{ReadState::kEnded, 0, 0, 0});
     return true;
   }
   std::FILE* stream = fmemopen(text, static_cast<std::size_t>(size), "r");
@@ -178,7 +178,7 @@ bool read_coefficients(Analysis& run, std::int32_t size) {
   for (int i = 0; i < 3; ++i) {
     run.reads[i] = read_coefficient(input, size, refused, *coefficients[i]);
     const ReadState state = run.reads[i].state;
-    refused = refused || state == ReadState::not_a_number || state == ReadState::out_of_range;
+    refused = refused || state == ReadState::kNotANumber || state == ReadState::kOutOfRange;
   }
   static_cast<void>(std::fclose(stream));
   return true;
