@@ -60,6 +60,8 @@ fault "a failed read does not fail the later ones" src/read_number.cpp \
   $'if (!convert_number(number, value)) {'
 fault "minus zero read as plus zero" src/read_number.cpp \
   'value = number.negative ? -0.0 : 0.0;' 'value = 0.0;'
+fault "input that would block taken as its end" src/read_number.cpp \
+  'if (std::ferror(stream) == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {' 'if (true) {'
 no_change "leading zeros after the point no longer saturate" src/read_number.cpp \
   'if (after_point && number.point > -kExponentLimit) {' 'if (after_point) {' \
   "the point saturates only after 10^15 zeros, an answer no test can type"

@@ -11,7 +11,10 @@
 // Node.js runner (raw mode on a host terminal). It may make the program
 // wait, as fd_read does.
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "key_wait.hpp"
 
@@ -28,6 +31,17 @@ enum TerminalMode : int {
 extern "C" __attribute__((import_module("kwadratowa"), import_name("terminal_mode"))) int
 terminal_mode(int mode);
 
+// Takes one key. WASI has no signal to interrupt the read; a host may hand
+// over a non-blocking terminal, whose read before the key says EAGAIN, and
+// then the pause waits until the key comes.
+void read_key() {
+  char key;
+  pollfd readable{STDIN_FILENO, POLLIN, 0};
+  while (read(STDIN_FILENO, &key, 1) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+         poll(&readable, 1, -1) >= 0) {
+  }
+}
+
 }  // namespace
 
 void wait_for_key(Output& output) {
@@ -38,8 +52,7 @@ void wait_for_key(Output& output) {
   static_cast<void>(terminal_mode(kKeyMode));
   write_text(output, kPausePrompt);
   flush_output(output);
-  char key;
-  static_cast<void>(read(STDIN_FILENO, &key, 1));  // WASI has no signal to interrupt it
+  read_key();
   static_cast<void>(terminal_mode(kLineMode));
   write_text(output, "\n");  // the next line of the screen is the host's
 }

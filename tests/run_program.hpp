@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -18,6 +19,9 @@ struct RunOptions {
   std::size_t output_limit =
       std::numeric_limits<std::size_t>::max();  // read end closed after this many bytes
   std::string input_after_close;                // fed once output_limit closed it (POSIX)
+  bool input_nonblocking = false;  // the program's end of the input pipe is O_NONBLOCK (POSIX)
+  std::string input_late;          // fed `input_delay` after `input` (POSIX)
+  std::chrono::milliseconds input_delay{0};
   bool output_terminal = false;  // standard output is a pseudo-terminal, read like the pipe (POSIX)
   long long file_size_limit = -1;  // if not negative, the run's file-size limit in bytes (POSIX)
   std::vector<std::string> environment;  // extra NAME=value entries

@@ -378,6 +378,11 @@ const std::vector<Step> kKilled = {line("kill %1"), kEnded, line("jobs")};
 const std::vector<Step> kFgAndKey = {line("fg"), kKeyMode, keys("k"), line(kEchoStatus)};
 const std::string kBlockTerm =
     "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM)); exec @ARGV' %";
+// The terminal left non-blocking (O_NONBLOCK), as another program can leave
+// it: the flag is the open terminal's, which the program shares.
+const std::string kNonBlocking =
+    "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die; "
+    "exec @ARGV' %";
 
 const std::vector<JobCase> kJobCases = {
     // Stopped at the pause, and then ended or brought back.
@@ -497,6 +502,18 @@ const std::vector<JobCase> kJobCases = {
       shown("first-2\r\n")},
      0,
      0},
+    // Each read waits for its answer on a terminal left non-blocking too, and
+    // the screen is the one of a run at a blocking terminal.
+    {"answers one by one at a non-blocking terminal",
+     Shell::bash,
+     kNonBlocking,
+     false,
+     {shown(kPromptA), keys("1\n"), shown(kPromptB), keys("-3\n"), shown(kPromptC), keys("2\n"),
+      shown(on_screen(kBanner + kPromptA) + "1\r\n" + on_screen(kPromptB) + "-3\r\n" +
+            on_screen(kPromptC) + "2\r\n" + on_screen(kExampleReport + kPausePrompt)),
+      kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
+     1},
 };
 
 // Keys that send more than one byte, pressed at the pause: the pause takes
