@@ -174,6 +174,8 @@ fault "the rest of a key not waited for" src/key_wait_posix.cpp \
   'while (false && key_bytes(std::string_view(key, length)) == KeyBytes::kPartial) {'
 fault "what was typed with the key left for the shell" src/key_wait_posix.cpp \
   'tcflush(STDIN_FILENO, TCIFLUSH);' 'static_cast<void>(TCIFLUSH);'
+fault "the report not flushed before the pause's prompt" src/key_wait_posix.cpp \
+  $'  flush_output(output);\n  Signals signals;' $'  Signals signals;'
 fault "no newline after the key" src/key_wait_posix.cpp \
   $'  write_text(output, "\\n");  // the next line' $'  static_cast<void>(0);  // the next line'
 

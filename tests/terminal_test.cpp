@@ -383,6 +383,11 @@ const std::string kBlockTerm =
 const std::string kNonBlocking =
     "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die; "
     "exec @ARGV' %";
+const std::string kOrderFile = "/tmp/kwadratowa-order-$$";  // the shell's pid makes it the row's
+// The example's whole run on the screen, the answers typed on one line at
+// the first prompt: the report before the pause's prompt.
+const std::string kExampleOnScreen = on_screen(kBanner + kPromptA) + "1 -3 2\r\n" +
+                                     on_screen(kPromptB + kPromptC + kExampleReport + kPausePrompt);
 
 const std::vector<JobCase> kJobCases = {
     // Stopped at the pause, and then ended or brought back.
@@ -512,6 +517,24 @@ const std::vector<JobCase> kJobCases = {
       shown(on_screen(kBanner + kPromptA) + "1\r\n" + on_screen(kPromptB) + "-3\r\n" +
             on_screen(kPromptC) + "2\r\n" + on_screen(kExampleReport + kPausePrompt)),
       kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
+     1},
+    // The whole output in its order where the stream holds the report back
+    // (a file, a pipe) and the pause writes its prompt straight to the device.
+    {"answers at the terminal, the output into a file",
+     Shell::bash,
+     "% >" + kOrderFile,
+     false,
+     {keys("1 -3 2\n"), kKeyMode, keys("k"), line(kEchoStatus),
+      line("cat " + kOrderFile + "; rm " + kOrderFile),
+      shown(on_screen(kBanner + kPrompts + kExampleReport + kPausePrompt + "\n") + kShellPrompt)},
+     0,
+     1},
+    {"answers at the terminal, the output into a pipe",
+     Shell::bash,
+     "% | cat",
+     true,
+     {shown(kExampleOnScreen), keys("k"), line(kEchoStatus)},
      0,
      1},
 };
