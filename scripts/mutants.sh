@@ -76,10 +76,12 @@ fault "a number that rounds to zero read as zero" src/decimal_to_double.cpp \
 fault "seven significant digits instead of six" src/console_output.cpp \
   'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
 fault "a failed write not recorded" src/console_output.cpp \
-  $'!= text.size()) {\n    output.failed = true;' $'!= text.size()) {\n    output.failed = false;'
+  $'!= text.size()) {\n    fail(output);' $'!= text.size()) {\n    static_cast<void>(output);'
 fault "a failed flush not recorded" src/console_output.cpp \
-  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    output.failed = true;' \
-  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    output.failed = false;'
+  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    fail(output);' \
+  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    static_cast<void>(output);'
+fault "no line on standard error for a failed write" src/console_output.cpp \
+  $'  output.failed = true;\n  static_cast<void>(std::fputs(' $'  output.failed = true;\n  static_cast<void>(0 && std::fputs('
 fault "the last flush left to exit()" src/console_output.cpp \
   $'int finish_output(Output& output) {\n  flush_output(output);' \
   $'int finish_output(Output& output) {'
@@ -134,8 +136,8 @@ fault "a stray SIGCONT shows the prompt again" src/key_wait_posix.cpp \
 fault "the stop of an orphaned process group taken for a real one" src/key_wait_posix.cpp \
   'if (getpgrp() == getsid(0)) {' 'if (false) {'
 fault "an ending signal that came while stopped left waiting" src/key_wait_posix.cpp \
-  $'    if (ending_signal() != 0) {\n      return prompted;' \
-  $'    if (false) {\n      return prompted;'
+  $'    if (ending_signal() != 0 || output.failed) {\n      return prompted;' \
+  $'    if (output.failed) {\n      return prompted;'
 fault "an ending signal not raised again" src/key_wait_posix.cpp \
   $'static_cast<void>(raise(signal_number));\n  std::_Exit' 'std::_Exit'
 fault "a fault signal leaves the terminal changed" src/key_wait_posix.cpp \
@@ -175,7 +177,12 @@ fault "the rest of a key not waited for" src/key_wait_posix.cpp \
 fault "what was typed with the key left for the shell" src/key_wait_posix.cpp \
   'tcflush(STDIN_FILENO, TCIFLUSH);' 'static_cast<void>(TCIFLUSH);'
 fault "the report not flushed before the pause's prompt" src/key_wait_posix.cpp \
-  $'  flush_output(output);\n  Signals signals;' $'  Signals signals;'
+  $'  flush_output(output);\n  if (output.failed) {\n    return;  // the prompt cannot' \
+  $'  if (output.failed) {\n    return;  // the prompt cannot'
+fault "a pause waits for a key with its output already failed" src/key_wait_posix.cpp \
+  $'  if (output.failed) {\n    return;  // the prompt cannot' $'  if (false) {\n    return;  // the prompt cannot'
+fault "a pause whose prompt was refused waits for a key" src/key_wait_posix.cpp \
+  'if (ending_signal() != 0 || output.failed) {' 'if (ending_signal() != 0) {'
 fault "no newline after the key" src/key_wait_posix.cpp \
   $'  write_text(output, "\\n");  // the next line' $'  static_cast<void>(0);  // the next line'
 

@@ -10,6 +10,17 @@
 
 namespace kwadratowa {
 
+namespace {
+
+// Records the first refusal and tells standard error. Should standard error
+// fail too, the exit status still tells.
+void fail(Output& output) {
+  output.failed = true;
+  static_cast<void>(std::fputs("kwadratowa: writing standard output failed\n", stderr));
+}
+
+}  // namespace
+
 Output standard_output() { return Output{stdout}; }
 
 void write_text(Output& output, std::string_view text) {
@@ -20,7 +31,7 @@ void write_text(Output& output, std::string_view text) {
   // the full count even when that flush fails: its error state tells, and
   // the next flush (before a read, or the last one) reads it.
   if (std::fwrite(text.data(), 1, text.size(), output.stream) != text.size()) {
-    output.failed = true;
+    fail(output);
   }
 }
 
@@ -54,7 +65,7 @@ std::size_t write_unbuffered(Output& output, std::string_view text) {
   }
   const ssize_t written = write(fileno(output.stream), text.data(), text.size());
   if (written < 0 && errno != EINTR) {
-    output.failed = true;
+    fail(output);
   }
   return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
@@ -65,18 +76,13 @@ void flush_output(Output& output) {
     return;
   }
   if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {
-    output.failed = true;
+    fail(output);
   }
 }
 
 int finish_output(Output& output) {
   flush_output(output);
-  if (output.failed) {
-    // Should standard error fail too, the exit status still tells.
-    static_cast<void>(std::fputs("kwadratowa: writing standard output failed\n", stderr));
-    return 1;
-  }
-  return 0;
+  return output.failed ? 1 : 0;
 }
 
 }  // namespace kwadratowa

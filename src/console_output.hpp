@@ -5,10 +5,13 @@
 
 namespace kwadratowa {
 
-// Standard output as the run writes to it.
+// Standard output as the run writes to it. The first write or flush that
+// standard output refuses writes one line to standard error at once, so that
+// a user who can no longer see the output sees why, before any wait; every
+// later text is dropped, and the exit status is 1.
 struct Output {
   std::FILE* stream;    // where the texts go, through the platform's own buffer
-  bool failed = false;  // a write or a flush was refused; every later text is dropped
+  bool failed = false;  // a write or a flush was refused, and standard error told so
 };
 
 // Standard output. A closed pipe or the file-size limit is a failed write
@@ -42,9 +45,9 @@ std::size_t write_unbuffered(Output& output, std::string_view text);
 // Pushes what the platform still buffers to the device.
 void flush_output(Output& output);
 
-// The last flush of the run: returns the exit status, 1 with a line on
-// standard error when any write to standard output failed (a write or flush
-// that said so, or the stream's error state at the end), else 0.
+// The last flush of the run: returns the exit status, 1 when any write to
+// standard output failed (a write or flush that said so, or the stream's
+// error state at the end), else 0.
 int finish_output(Output& output);
 
 }  // namespace kwadratowa

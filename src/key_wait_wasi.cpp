@@ -1,8 +1,10 @@
 // The pause under WASI (the web page, Node.js). WASI has no terminal
 // interface: no termios, no signals, no process groups. So the pause keeps
 // the POSIX one's rules that it can: where standard input is no terminal
-// there is nobody to wait for; else it changes the terminal's mode where the
-// POSIX pause calls tcsetattr, shows the same prompt and takes one key.
+// there is nobody to wait for, and where standard output has failed no
+// prompt can show and no key is asked for; else it changes the terminal's
+// mode where the POSIX pause calls tcsetattr, shows the same prompt and
+// takes one key.
 //
 // The mode change is an import of the program's own module,
 // kwadratowa.terminal_mode, that whoever runs the module supplies: the web
@@ -49,10 +51,15 @@ void wait_for_key(Output& output) {
     return;  // nobody at a keyboard to wait for
   }
   flush_output(output);
+  if (output.failed) {
+    return;  // the prompt cannot be shown, and standard error has said why
+  }
   static_cast<void>(terminal_mode(kKeyMode));
   write_text(output, kPausePrompt);
   flush_output(output);
-  read_key();
+  if (!output.failed) {
+    read_key();
+  }
   static_cast<void>(terminal_mode(kLineMode));
   write_text(output, "\n");  // the next line of the screen is the host's
 }

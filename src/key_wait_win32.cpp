@@ -2,6 +2,9 @@
 // its key, its behaviour whatever standard input is. cmd.exe is started by
 // its full path in the system directory, so that neither PATH, COMSPEC nor
 // the working directory can put another program in its place.
+//
+// The pause stays when standard output has failed: a console window that a
+// double-click opened then stays open on the line that standard error shows.
 
 #include <windows.h>
 

@@ -384,6 +384,7 @@ const std::string kNonBlocking =
     "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die; "
     "exec @ARGV' %";
 const std::string kOrderFile = "/tmp/kwadratowa-order-$$";  // the shell's pid makes it the row's
+const std::string kWriteFailed = "kwadratowa: writing standard output failed\r\n";
 // The example's whole run on the screen, the answers typed on one line at
 // the first prompt: the report before the pause's prompt.
 const std::string kExampleOnScreen = on_screen(kBanner + kPromptA) + "1 -3 2\r\n" +
@@ -537,6 +538,39 @@ const std::vector<JobCase> kJobCases = {
      {shown(kExampleOnScreen), keys("k"), line(kEchoStatus)},
      0,
      1},
+    // Standard output refused: its line on standard error at once, and no
+    // pause, whose prompt could not ask for the key; so nothing typed after
+    // the answers is taken from the shell either.
+    {"the output on /dev/full",
+     Shell::bash,
+     "% >/dev/full; " + kEchoStatus,
+     false,
+     {shown(kWriteFailed), keys("1 -3 2\necho typed-$((6 * 7))\n"), kEnded, shown("typed-42\r\n")},
+     1,
+     0},
+    // A file that takes the report and no byte more: the pause's prompt is
+    // the write refused.
+    {"the output into a file full after the report",
+     Shell::bash,
+     "python3 -c 'import os, resource, sys; "
+     "resource.setrlimit(resource.RLIMIT_FSIZE, (" +
+         std::to_string(kBanner.size() + kPrompts.size() + kExampleReport.size()) +
+         ",) * 2); os.execvp(sys.argv[1], sys.argv[1:])' % >" + kOrderFile,
+     false,
+     {keys("1 -3 2\n"), shown(kWriteFailed), kEnded, line(kEchoStatus),
+      line("cat " + kOrderFile + "; rm " + kOrderFile),
+      shown(on_screen(kBanner + kPrompts + kExampleReport) + kShellPrompt)},
+     1,
+     0},
+    // head ends after the banner's first line; the next prompt's write fails.
+    {"the output into head -n 1",
+     Shell::bash,
+     "% | head -n 1",
+     false,
+     {shown(on_screen(kBanner.substr(0, kBanner.find('\n') + 1))), wait_ms(200), keys("1 -3 2\n"),
+      shown(kWriteFailed), kEnded, line("echo status=${PIPESTATUS[0]}")},
+     1,
+     0},
 };
 
 // Keys that send more than one byte, pressed at the pause: the pause takes
