@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct RunOptions {
   std::vector<std::string> environment;  // extra NAME=value entries
 #if defined(_WIN32)
   std::string working_directory;  // if set, the run starts there
+  // If set, called with the program's process id once `input` is fed and
+  // before standard input is closed: whatever reads it next waits meanwhile.
+  std::function<void(unsigned long)> while_input_open;
 #endif
 };
 
