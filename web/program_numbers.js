@@ -21,9 +21,10 @@ export async function numbers_of(module) {
       const at = exports.page_text(bytes.length);
       if (at === 0 && bytes.length > 0) return null;
       new Uint8Array(memory(), at, bytes.length).set(bytes);
-      return Array.from(
-        new Float64Array(memory(), exports.page_read_coefficients(bytes.length), 3),
-      );
+      // The call first: it may grow the memory, and a buffer taken before it
+      // would then be detached.
+      const read = exports.page_read_coefficients(bytes.length);
+      return Array.from(new Float64Array(memory(), read, 3));
     },
     // `value` as the report prints it.
     format(value) {
