@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace kwadratowa {
 
@@ -53,9 +54,17 @@ void write_number(Output& output, double value) {
 }
 
 void write_line(Output& output, std::string_view label, double value) {
-  write_text(output, label);
-  write_number(output, value);
-  write_text(output, "\n");
+  char number_buffer[kNumberTextSize];
+  const std::string_view number = format_number(value, number_buffer);
+  char line[kLongestLabel + kNumberTextSize + 1];
+  if (label.size() > kLongestLabel) {
+    write_text(output, label);
+    label.remove_prefix(label.size());
+  }
+  std::memcpy(line, label.data(), label.size());
+  std::memcpy(line + label.size(), number.data(), number.size());
+  line[label.size() + number.size()] = '\n';
+  write_text(output, {line, label.size() + number.size() + 1});
 }
 
 #if !defined(_WIN32)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
@@ -31,7 +32,11 @@ std::string_view format_number(double value, char (&buffer)[kNumberTextSize]);
 // Hands `value`, formatted by format_number(), to the stream in one write.
 void write_number(Output& output, double value);
 
-// Writes `label`, then `value`, then a newline: three writes.
+// The longest label that write_line() writes in the line's one write.
+inline constexpr std::size_t kLongestLabel = 32;
+
+// Writes `label`, then `value` formatted by format_number(), then a newline,
+// in one write (a label longer than kLongestLabel in one of its own).
 void write_line(Output& output, std::string_view label, double value);
 
 #if !defined(_WIN32)

@@ -97,9 +97,11 @@ std::string written_to(std::FILE* file) {
 TEST(WriteText, WritesLabelNumberAndNewline) {
   std::FILE* file = scratch_file();
   Output output{file};
+  const std::string long_label(kLongestLabel + 1, '=');
   write_line(output, "x1: ", -0.25);
   write_line(output, "Delta: ", 1234567);
-  EXPECT_EQ(written_to(file), "x1: -0.25\nDelta: 1.23457e+06\n");
+  write_line(output, long_label, -0.0);
+  EXPECT_EQ(written_to(file), "x1: -0.25\nDelta: 1.23457e+06\n" + long_label + "-0\n");
   EXPECT_FALSE(output.failed);
   EXPECT_EQ(finish_output(output), 0);
   std::fclose(file);
