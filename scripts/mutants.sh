@@ -78,11 +78,11 @@ fault "seven significant digits instead of six" src/console_output.cpp \
 fault "a failed write not recorded" src/console_output.cpp \
   $'!= text.size()) {\n    fail(output);' $'!= text.size()) {\n    static_cast<void>(output);'
 fault "a failed flush not recorded" src/console_output.cpp \
-  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    fail(output);' \
-  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    static_cast<void>(output);'
+  $'if (unlocked_fflush(output.stream) != 0 || unlocked_ferror(output.stream) != 0) {\n    fail(output);' \
+  $'if (unlocked_fflush(output.stream) != 0 || unlocked_ferror(output.stream) != 0) {\n    static_cast<void>(output);'
 fault "no line on standard error for a failed write" src/console_output.cpp \
   $'  output.failed = true;\n  static_cast<void>(std::fputs(' $'  output.failed = true;\n  static_cast<void>(0 && std::fputs('
-fault "the last flush left to exit()" src/console_output.cpp \
+fault "the last flush left out" src/console_output.cpp \
   $'int finish_output(Output& output) {\n  flush_output(output);' \
   $'int finish_output(Output& output) {'
 fault "SIGPIPE no longer ignored" src/process_setup.cpp \

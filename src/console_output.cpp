@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "stdio_unlocked.hpp"
+
 namespace kwadratowa {
 
 namespace {
@@ -31,7 +33,7 @@ void write_text(Output& output, std::string_view text) {
   // A line-buffered stream (a terminal) flushes inside fwrite() and returns
   // the full count even when that flush fails: its error state tells, and
   // the next flush (before a read, or the last one) reads it.
-  if (std::fwrite(text.data(), 1, text.size(), output.stream) != text.size()) {
+  if (unlocked_fwrite(text.data(), text.size(), output.stream) != text.size()) {
     fail(output);
   }
 }
@@ -84,7 +86,7 @@ void flush_output(Output& output) {
   if (output.failed) {
     return;
   }
-  if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {
+  if (unlocked_fflush(output.stream) != 0 || unlocked_ferror(output.stream) != 0) {
     fail(output);
   }
 }

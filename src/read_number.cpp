@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "decimal_to_double.hpp"
+#include "stdio_unlocked.hpp"
 
 namespace kwadratowa {
 
@@ -76,9 +77,9 @@ bool waited_for_input(std::FILE* stream) {
 
 // The next character, or EOF at the end of the input or on a read error.
 int next_character(std::FILE* stream) {
-  int ch = std::getc(stream);
+  int ch = unlocked_getc(stream);
   while (ch == EOF && waited_for_input(stream)) {
-    ch = std::getc(stream);
+    ch = unlocked_getc(stream);
   }
   return ch;
 }
