@@ -90,7 +90,9 @@ fault "SIGPIPE no longer ignored" src/process_setup.cpp \
 fault "SIGXFSZ no longer ignored" src/process_setup.cpp \
   'static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));' 'static_cast<void>(SIGXFSZ);'
 fault "the exit status ignores a failed write" src/main.cpp \
-  'return finish_output(output);' $'finish_output(output);\n  return 0;'
+  'std::_Exit(finish_output(output));' $'finish_output(output);\n  std::_Exit(0);'
+fault "what the reader read ahead not given back to a file" src/read_number.cpp \
+  'static_cast<void>(unlocked_fflush(input.stream));' 'static_cast<void>(input.stream);'
 
 # The formulas and the run.
 fault "the discriminant in double precision" src/quadratic.hpp \

@@ -5,6 +5,7 @@
 // says there are none), and waits for a key.
 
 #include <cmath>
+#include <cstdlib>
 
 #include "console_output.hpp"
 #include "extended.hpp"
@@ -77,5 +78,8 @@ int main() {
   }
 
   wait_for_key(output);
-  return finish_output(output);
+  finish_input(input);
+  // Both streams are finished and the output's writes checked: the run ends
+  // with its status at once, without exit()'s second round over them.
+  std::_Exit(finish_output(output));
 }

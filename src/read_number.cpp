@@ -163,6 +163,13 @@ std::int64_t scale_of(const DecimalNumber& number) {
 
 Input standard_input(Output& output) { return Input{stdin, &output}; }
 
+void finish_input(Input& input) {
+  // POSIX defines fflush() of an input stream: on a file it sets the file's
+  // offset to the stream's position. Elsewhere (a pipe, a terminal) it can
+  // do nothing, and its result does not matter.
+  static_cast<void>(unlocked_fflush(input.stream));
+}
+
 bool read_number(Input& input, double& value) {
   if (input.failed || input.ended) {
     return false;

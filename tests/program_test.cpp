@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "printable.hpp"
@@ -126,6 +127,32 @@ struct ScratchFolder {
     std::filesystem::remove_all(path, ignored);
   }
 };
+
+#if !defined(_WIN32)
+// Standard input a file that the next program of a shell's list reads too,
+// as in `{ kwadratowa; cat; } < answers.txt`: it gets what the run did not
+// take, although the run's stream read ahead of it.
+TEST(Program, LeavesWhatItDidNotTakeOfAFileForTheNextProgram) {
+  const ScratchFolder folder;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // the file, and what the next program reads of it
+      {"1 -3 2\nnext\n", "\nnext\n"},
+      {"1\n-3\n2 next\n", " next\n"},
+      {"1,5 2 3\n", ",5 2 3\n"},  // the comma failed the second read and is no number
+      {"1 -3 2", ""},
+  };
+  const std::string file = (folder.path / "answers.txt").string();
+  std::vector<std::string> command = {"/bin/sh", "-c", "\"$@\" >/dev/null; cat", "sh"};
+  for (const std::string& word : program_command()) command.push_back(word);
+  for (const auto& [answers, rest] : cases) {
+    std::ofstream(file, std::ios::binary) << answers;
+    RunOptions options;
+    options.input_path = file;
+    const RunResult result = run_program(command, options);
+    EXPECT_EQ(result.output, rest) << "file: " << printable(answers);
+  }
+}
+#endif
 
 // A failed write is reported on standard error and in the exit status, and
 // the run still ends normally instead of crashing or hanging. Windows has no
