@@ -6,7 +6,10 @@ Reads RESULTS_DIR/figures.tsv (instructions, peak RSS, size per binary) and
 RESULTS_DIR/rounds.tsv (one line a round: the wall times in nanoseconds of
 PROGRAM, EMPTY and PEER, run one after the other), writes
 RESULTS_DIR/latest.json and RESULTS_DIR/latest.md, and prints the Markdown
-table.
+table. Exits with 1 when the program's instructions pass their guard: a
+count that is the same on every run of the same binary, so a figure above
+it is a change, never noise. The wall time's goal is only reported, since
+the machine's load moves it.
 """
 
 import csv
@@ -21,7 +24,7 @@ import sys
 # What the benchmark guards: a run may cost at most this many times the
 # empty program's instructions, and take at most this many times its wall
 # time.
-GOAL_INSTRUCTIONS_TIMES_EMPTY = 1.9
+GOAL_INSTRUCTIONS_TIMES_EMPTY = 1.6
 GOAL_WALL_TIMES_EMPTY = 1.2
 
 
@@ -210,7 +213,12 @@ def main(argv):
     with open(os.path.join(results_dir, "latest.md"), "w") as out:
         out.write(table)
     print(table, end="")
+    if not report["goals"]["instructions_met"]:
+        print(f"report.py: {program} took {figures[program]['instructions']:,} instructions, "
+              f"above the guard of {report['goals']['instructions_at_most']:,}", file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    sys.exit(main(sys.argv))

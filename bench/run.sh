@@ -4,7 +4,8 @@
 # program that does nothing, bench/empty.c) and the peer (the usual iostream
 # version, bench/peer.cpp). Prints a Markdown table and writes bench/results/latest.json
 # and bench/results/latest.md, which name the commit measured: commit the
-# change first, then run this, then commit the table.
+# change first, then run this, then commit the table. Exits with 1 when the
+# program's instructions are above their guard (bench/report.py).
 #
 # Every measured run gets the same small environment, whatever the caller's:
 # the static C library's start-up walks the environment, so a large one adds

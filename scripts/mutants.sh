@@ -60,6 +60,8 @@ fault "a failed read does not fail the later ones" src/read_number.cpp \
   $'if (!convert_number(number, value)) {'
 fault "minus zero read as plus zero" src/read_number.cpp \
   'value = number.negative ? -0.0 : 0.0;' 'value = 0.0;'
+fault "input that would block taken as its end" src/read_number.cpp \
+  'if (std::ferror(stream) == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {' 'if (true) {'
 no_change "leading zeros after the point no longer saturate" src/read_number.cpp \
   'if (after_point && number.point > -kExponentLimit) {' 'if (after_point) {' \
   "the point saturates only after 10^15 zeros, an answer no test can type"
@@ -74,11 +76,13 @@ fault "a number that rounds to zero read as zero" src/decimal_to_double.cpp \
 fault "seven significant digits instead of six" src/console_output.cpp \
   'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
 fault "a failed write not recorded" src/console_output.cpp \
-  $'!= text.size()) {\n    output.failed = true;' $'!= text.size()) {\n    output.failed = false;'
+  $'!= text.size()) {\n    fail(output);' $'!= text.size()) {\n    static_cast<void>(output);'
 fault "a failed flush not recorded" src/console_output.cpp \
-  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    output.failed = true;' \
-  $'if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {\n    output.failed = false;'
-fault "the last flush left to exit()" src/console_output.cpp \
+  $'if (unlocked_fflush(output.stream) != 0 || unlocked_ferror(output.stream) != 0) {\n    fail(output);' \
+  $'if (unlocked_fflush(output.stream) != 0 || unlocked_ferror(output.stream) != 0) {\n    static_cast<void>(output);'
+fault "no line on standard error for a failed write" src/console_output.cpp \
+  $'  output.failed = true;\n  static_cast<void>(std::fputs(' $'  output.failed = true;\n  static_cast<void>(0 && std::fputs('
+fault "the last flush left out" src/console_output.cpp \
   $'int finish_output(Output& output) {\n  flush_output(output);' \
   $'int finish_output(Output& output) {'
 fault "SIGPIPE no longer ignored" src/process_setup.cpp \
@@ -86,7 +90,9 @@ fault "SIGPIPE no longer ignored" src/process_setup.cpp \
 fault "SIGXFSZ no longer ignored" src/process_setup.cpp \
   'static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));' 'static_cast<void>(SIGXFSZ);'
 fault "the exit status ignores a failed write" src/main.cpp \
-  'return finish_output(output);' $'finish_output(output);\n  return 0;'
+  'std::_Exit(finish_output(output));' $'finish_output(output);\n  std::_Exit(0);'
+fault "what the reader read ahead not given back to a file" src/read_number.cpp \
+  'static_cast<void>(unlocked_fflush(input.stream));' 'static_cast<void>(input.stream);'
 
 # The formulas and the run.
 fault "the discriminant in double precision" src/quadratic.hpp \
@@ -136,8 +142,8 @@ fault "a stray SIGCONT shows the prompt again" src/key_wait_posix.cpp \
 fault "the stop of an orphaned process group taken for a real one" src/key_wait_posix.cpp \
   'if (getpgrp() == getsid(0)) {' 'if (false) {'
 fault "an ending signal that came while stopped left waiting" src/key_wait_posix.cpp \
-  $'    if (ending_signal() != 0) {\n      return prompted;' \
-  $'    if (false) {\n      return prompted;'
+  $'    if (ending_signal() != 0 || output.failed) {\n      return prompted;' \
+  $'    if (output.failed) {\n      return prompted;'
 fault "an ending signal not raised again" src/key_wait_posix.cpp \
   $'static_cast<void>(raise(signal_number));\n  std::_Exit' 'std::_Exit'
 fault "a fault signal leaves the terminal changed" src/key_wait_posix.cpp \
@@ -176,6 +182,13 @@ fault "the rest of a key not waited for" src/key_wait_posix.cpp \
   'while (false && key_bytes(std::string_view(key, length)) == KeyBytes::kPartial) {'
 fault "what was typed with the key left for the shell" src/key_wait_posix.cpp \
   'tcflush(STDIN_FILENO, TCIFLUSH);' 'static_cast<void>(TCIFLUSH);'
+fault "the report not flushed before the pause's prompt" src/key_wait_posix.cpp \
+  $'  flush_output(output);\n  if (output.failed) {\n    return;  // the prompt cannot' \
+  $'  if (output.failed) {\n    return;  // the prompt cannot'
+fault "a pause waits for a key with its output already failed" src/key_wait_posix.cpp \
+  $'  if (output.failed) {\n    return;  // the prompt cannot' $'  if (false) {\n    return;  // the prompt cannot'
+fault "a pause whose prompt was refused waits for a key" src/key_wait_posix.cpp \
+  'if (ending_signal() != 0 || output.failed) {' 'if (ending_signal() != 0) {'
 fault "no newline after the key" src/key_wait_posix.cpp \
   $'  write_text(output, "\\n");  // the next line' $'  static_cast<void>(0);  // the next line'
 

@@ -7,8 +7,22 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+#include "stdio_unlocked.hpp"
 
 namespace kwadratowa {
+
+namespace {
+
+// Records the first refusal and tells standard error. Should standard error
+// fail too, the exit status still tells.
+void fail(Output& output) {
+  output.failed = true;
+  static_cast<void>(std::fputs("kwadratowa: writing standard output failed\n", stderr));
+}
+
+}  // namespace
 
 Output standard_output() { return Output{stdout}; }
 
@@ -19,8 +33,8 @@ void write_text(Output& output, std::string_view text) {
   // A line-buffered stream (a terminal) flushes inside fwrite() and returns
   // the full count even when that flush fails: its error state tells, and
   // the next flush (before a read, or the last one) reads it.
-  if (std::fwrite(text.data(), 1, text.size(), output.stream) != text.size()) {
-    output.failed = true;
+  if (unlocked_fwrite(text.data(), text.size(), output.stream) != text.size()) {
+    fail(output);
   }
 }
 
@@ -42,9 +56,17 @@ void write_number(Output& output, double value) {
 }
 
 void write_line(Output& output, std::string_view label, double value) {
-  write_text(output, label);
-  write_number(output, value);
-  write_text(output, "\n");
+  char number_buffer[kNumberTextSize];
+  const std::string_view number = format_number(value, number_buffer);
+  char line[kLongestLabel + kNumberTextSize + 1];
+  if (label.size() > kLongestLabel) {
+    write_text(output, label);
+    label.remove_prefix(label.size());
+  }
+  std::memcpy(line, label.data(), label.size());
+  std::memcpy(line + label.size(), number.data(), number.size());
+  line[label.size() + number.size()] = '\n';
+  write_text(output, {line, label.size() + number.size() + 1});
 }
 
 #if !defined(_WIN32)
@@ -54,7 +76,7 @@ std::size_t write_unbuffered(Output& output, std::string_view text) {
   }
   const ssize_t written = write(fileno(output.stream), text.data(), text.size());
   if (written < 0 && errno != EINTR) {
-    output.failed = true;
+    fail(output);
   }
   return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
@@ -64,19 +86,14 @@ void flush_output(Output& output) {
   if (output.failed) {
     return;
   }
-  if (std::fflush(output.stream) != 0 || std::ferror(output.stream) != 0) {
-    output.failed = true;
+  if (unlocked_fflush(output.stream) != 0 || unlocked_ferror(output.stream) != 0) {
+    fail(output);
   }
 }
 
 int finish_output(Output& output) {
   flush_output(output);
-  if (output.failed) {
-    // Should standard error fail too, the exit status still tells.
-    static_cast<void>(std::fputs("kwadratowa: writing standard output failed\n", stderr));
-    return 1;
-  }
-  return 0;
+  return output.failed ? 1 : 0;
 }
 
 }  // namespace kwadratowa

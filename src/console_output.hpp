@@ -1,14 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
 namespace kwadratowa {
 
-// Standard output as the run writes to it.
+// Standard output as the run writes to it. The first write or flush that
+// standard output refuses writes one line to standard error at once, so that
+// a user who can no longer see the output sees why, before any wait; every
+// later text is dropped, and the exit status is 1.
 struct Output {
   std::FILE* stream;    // where the texts go, through the platform's own buffer
-  bool failed = false;  // a write or a flush was refused; every later text is dropped
+  bool failed = false;  // a write or a flush was refused, and standard error told so
 };
 
 // Standard output. A closed pipe or the file-size limit is a failed write
@@ -28,7 +32,11 @@ std::string_view format_number(double value, char (&buffer)[kNumberTextSize]);
 // Hands `value`, formatted by format_number(), to the stream in one write.
 void write_number(Output& output, double value);
 
-// Writes `label`, then `value`, then a newline: three writes.
+// The longest label that write_line() writes in the line's one write.
+inline constexpr std::size_t kLongestLabel = 32;
+
+// Writes `label`, then `value` formatted by format_number(), then a newline,
+// in one write (a label longer than kLongestLabel in one of its own).
 void write_line(Output& output, std::string_view label, double value);
 
 #if !defined(_WIN32)
@@ -42,9 +50,9 @@ std::size_t write_unbuffered(Output& output, std::string_view text);
 // Pushes what the platform still buffers to the device.
 void flush_output(Output& output);
 
-// The last flush of the run: returns the exit status, 1 with a line on
-// standard error when any write to standard output failed (a write or flush
-// that said so, or the stream's error state at the end), else 0.
+// The last flush of the run: returns the exit status, 1 when any write to
+// standard output failed (a write or flush that said so, or the stream's
+// error state at the end), else 0.
 int finish_output(Output& output);
 
 }  // namespace kwadratowa

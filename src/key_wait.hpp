@@ -8,7 +8,9 @@ namespace kwadratowa {
 
 // The pause at the end of a run: waits until the user presses a key, where
 // there is a user to wait for. Everything written so far reaches the screen
-// before the wait.
+// before the wait. Where the program shows the pause's prompt itself (not
+// on Windows), it waits only while standard output works: once that has
+// failed, no prompt can ask for the key.
 void wait_for_key(Output& output);
 
 #if !defined(_WIN32)

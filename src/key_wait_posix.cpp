@@ -7,6 +7,10 @@
 // The terminal is the user's: every way the pause can end or be stopped puts
 // its settings back, and a run that is not in the terminal's foreground
 // process group never changes them.
+//
+// A key is asked for only by the prompt: where standard output has failed
+// (a full disk, a reader gone), the pause ends at once, with the line on
+// standard error as the last thing the user sees.
 
 // sigaction, sigprocmask and sigset_t are POSIX: only <signal.h> declares them.
 #include <signal.h>  // NOLINT(modernize-deprecated-headers)
@@ -340,6 +344,7 @@ KeyRead read_key(const Signals& signals) {
 // of the loop does the first thing that is due and starts again from the top:
 //
 //   an ending signal came        -> return: the caller restores and dies of it
+//   the prompt's write failed    -> return: no key is asked for where no prompt shows
 //   Ctrl-Z came                  -> restore, stop; stopped: the whole prompt due
 //   SIGCONT came, key mode gone  -> the shell took the terminal: the whole prompt due
 //   key mode not set             -> set it (in the background: stopped until fg)
@@ -349,7 +354,7 @@ bool pause_for_key(const Signals& signals, Output& output) {
   std::size_t prompt_due = kPausePrompt.size();  // how much of the prompt is still to be written
   bool prompted = false;
   for (;;) {
-    if (ending_signal() != 0) {
+    if (ending_signal() != 0 || output.failed) {
       return prompted;
     }
     if (take_arrival(SIGTSTP)) {
@@ -364,7 +369,7 @@ bool pause_for_key(const Signals& signals, Output& output) {
           (set_key_mode() != 0 && errno != EINTR)) {
         return prompted;
       }
-    } else if (prompt_due > 0 && !output.failed) {
+    } else if (prompt_due > 0) {
       const std::size_t written =
           write_unbuffered(output, kPausePrompt.substr(kPausePrompt.size() - prompt_due));
       prompt_due -= written;
@@ -382,6 +387,9 @@ void wait_for_key(Output& output) {
     return;  // nobody at a keyboard to wait for
   }
   flush_output(output);
+  if (output.failed) {
+    return;  // the prompt cannot be shown, and standard error has said why
+  }
   Signals signals;
   catch_signals(signals);
   const bool prompted = pause_for_key(signals, output);

@@ -1,8 +1,10 @@
 // The pause under WASI (the web page, Node.js). WASI has no terminal
 // interface: no termios, no signals, no process groups. So the pause keeps
 // the POSIX one's rules that it can: where standard input is no terminal
-// there is nobody to wait for; else it changes the terminal's mode where the
-// POSIX pause calls tcsetattr, shows the same prompt and takes one key.
+// there is nobody to wait for, and where standard output has failed no
+// prompt can show and no key is asked for; else it changes the terminal's
+// mode where the POSIX pause calls tcsetattr, shows the same prompt and
+// takes one key.
 //
 // The mode change is an import of the program's own module,
 // kwadratowa.terminal_mode, that whoever runs the module supplies: the web
@@ -11,7 +13,10 @@
 // Node.js runner (raw mode on a host terminal). It may make the program
 // wait, as fd_read does.
 
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "key_wait.hpp"
 
@@ -28,6 +33,17 @@ enum TerminalMode : int {
 extern "C" __attribute__((import_module("kwadratowa"), import_name("terminal_mode"))) int
 terminal_mode(int mode);
 
+// Takes one key. WASI has no signal to interrupt the read; a host may hand
+// over a non-blocking terminal, whose read before the key says EAGAIN, and
+// then the pause waits until the key comes.
+void read_key() {
+  char key;
+  pollfd readable{STDIN_FILENO, POLLIN, 0};
+  while (read(STDIN_FILENO, &key, 1) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+         poll(&readable, 1, -1) >= 0) {
+  }
+}
+
 }  // namespace
 
 void wait_for_key(Output& output) {
@@ -35,11 +51,15 @@ void wait_for_key(Output& output) {
     return;  // nobody at a keyboard to wait for
   }
   flush_output(output);
+  if (output.failed) {
+    return;  // the prompt cannot be shown, and standard error has said why
+  }
   static_cast<void>(terminal_mode(kKeyMode));
   write_text(output, kPausePrompt);
   flush_output(output);
-  char key;
-  static_cast<void>(read(STDIN_FILENO, &key, 1));  // WASI has no signal to interrupt it
+  if (!output.failed) {
+    read_key();
+  }
   static_cast<void>(terminal_mode(kLineMode));
   write_text(output, "\n");  // the next line of the screen is the host's
 }

@@ -1,7 +1,14 @@
 // The pause on Windows is the command processor's own "PAUSE": its prompt,
 // its key, its behaviour whatever standard input is. cmd.exe is started by
 // its full path in the system directory, so that neither PATH, COMSPEC nor
-// the working directory can put another program in its place.
+// the working directory can put another program in its place; and with /d,
+// so that it runs no AutoRun command of the registry (the key
+// Software\Microsoft\Command Processor, which tools such as Clink and conda
+// set) before PAUSE: such a command could clear the results off the screen,
+// or do anything else.
+//
+// The pause stays when standard output has failed: a console window that a
+// double-click opened then stays open on the line that standard error shows.
 
 #include <windows.h>
 
@@ -28,7 +35,7 @@ std::wstring system_command_processor() {
 // matter.
 void run_pause(const std::wstring& processor) {
   // CreateProcessW may write into the command line: it must be a mutable array.
-  wchar_t command_line[] = L"cmd.exe /c PAUSE";
+  wchar_t command_line[] = L"cmd.exe /d /c PAUSE";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -5,6 +5,7 @@
 // says there are none), and waits for a key.
 
 #include <cmath>
+#include <cstdlib>
 
 #include "console_output.hpp"
 #include "extended.hpp"
@@ -29,11 +30,12 @@ int main() {
   double x1 = 0;
   double x2 = 0;
 
-  write_text(output, "Funkcja kwadratowa:\n");
-  write_text(output, "y = a * x ^ 2 + b * x + c\n");
-  write_text(output, "\n");
-  write_text(output, "Wartosci wspolczynnikow w formacie (-)x.x\n");
-  write_text(output, "\n");
+  write_text(output,
+             "Funkcja kwadratowa:\n"
+             "y = a * x ^ 2 + b * x + c\n"
+             "\n"
+             "Wartosci wspolczynnikow w formacie (-)x.x\n"
+             "\n");
 
   // A read that fails leaves its coefficient, and every later one, at 0.
   write_text(output, "Podaj wspolczynnik a: ");
@@ -53,25 +55,31 @@ int main() {
   }
 
   if (delta < 0) {
-    write_text(output, "\n");
-    write_text(output, "Delta mniejsza niz 0, brak miejsc zerowych\n");
-    write_text(output, "\n");
+    write_text(output,
+               "\n"
+               "Delta mniejsza niz 0, brak miejsc zerowych\n"
+               "\n");
   } else {
-    write_text(output, "\n");
-    write_text(output, "Wartosci wspolczynnikow:\n");
+    write_text(output,
+               "\n"
+               "Wartosci wspolczynnikow:\n");
     write_line(output, "a: ", a);
     write_line(output, "b: ", b);
     write_line(output, "c: ", c);
     write_text(output, "\n");
     write_line(output, "Delta: ", delta);
     write_line(output, "Pierwiastek z delty: ", sqrtDelta);
-    write_text(output, "\n");
-    write_text(output, "Miejsca zerowe:\n");
+    write_text(output,
+               "\n"
+               "Miejsca zerowe:\n");
     write_line(output, "x0: ", x0);
     write_line(output, "x1: ", x1);
     write_line(output, "x2: ", x2);
   }
 
   wait_for_key(output);
-  return finish_output(output);
+  finish_input(input);
+  // Both streams are finished and the output's writes checked: the run ends
+  // with its status at once, without exit()'s second round over them.
+  std::_Exit(finish_output(output));
 }

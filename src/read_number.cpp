@@ -1,10 +1,16 @@
 #include "read_number.hpp"
 
+#if !defined(_WIN32)
+#include <poll.h>
+#endif
+
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 
 #include "decimal_to_double.hpp"
+#include "stdio_unlocked.hpp"
 
 namespace kwadratowa {
 
@@ -41,11 +47,43 @@ bool is_sign(int ch) { return ch == '+' || ch == '-'; }
 
 bool is_exponent_marker(int ch) { return ch == 'e' || ch == 'E'; }
 
+// Whether a read that gave no character met only input that would block,
+// and has now waited until the input is readable. Another program can leave
+// standard input non-blocking (O_NONBLOCK: a terminal, a pipe), and then a
+// read before anything was typed says EAGAIN: that is no end of the input.
+// Any other error is its end. Windows has no non-blocking standard input.
+bool waited_for_input(std::FILE* stream) {
+#if defined(_WIN32)
+  static_cast<void>(stream);
+  return false;
+#else
+  if (std::ferror(stream) == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+    return false;
+  }
+  std::clearerr(stream);
+  pollfd readable{fileno(stream), POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&readable, 1, -1);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+#endif
+}
+
+// The next character, or EOF at the end of the input or on a read error.
+int next_character(std::FILE* stream) {
+  int ch = unlocked_getc(stream);
+  while (ch == EOF && waited_for_input(stream)) {
+    ch = unlocked_getc(stream);
+  }
+  return ch;
+}
+
 // Returns the first character that is not white space, or EOF.
 int skip_white_space(std::FILE* stream) {
-  int ch = std::getc(stream);
+  int ch = next_character(stream);
   while (is_white_space(ch)) {
-    ch = std::getc(stream);
+    ch = next_character(stream);
   }
   return ch;
 }
@@ -124,6 +162,13 @@ bool is_white_space(int ch) {
   return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
+void finish_input(Input& input) {
+  // POSIX defines fflush() of an input stream: on a file it sets the file's
+  // offset to the stream's position. Elsewhere (a pipe, a terminal) it can
+  // do nothing, and its result does not matter.
+  static_cast<void>(unlocked_fflush(input.stream));
+}
+
 bool read_number(Input& input, double& value) {
   if (input.failed || input.ended) {
     return false;
@@ -144,7 +189,7 @@ bool read_number(Input& input, double& value) {
   DecimalNumber number;
   ScanState state;
   while (take_character(number, state, ch)) {
-    ch = std::getc(input.stream);
+    ch = next_character(input.stream);
     if (ch == EOF) {
       input.ended = true;
       break;

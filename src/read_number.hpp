@@ -22,6 +22,11 @@ Input standard_input(Output& output);
 // its number, and what no number holds.
 bool is_white_space(int ch);
 
+// The end of the reading: gives back what the stream read ahead and the run
+// did not take, so that on a file the next program to read it starts where
+// the run stopped, as exit() would leave it.
+void finish_input(Input& input);
+
 // Reads one number by the program's rules: skips white space, takes the
 // longest run of characters that can continue a number, and converts it.
 // Returns whether `value` received a number; otherwise it keeps its value.

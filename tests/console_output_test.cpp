@@ -97,9 +97,11 @@ std::string written_to(std::FILE* file) {
 TEST(WriteText, WritesLabelNumberAndNewline) {
   std::FILE* file = scratch_file();
   Output output{file};
+  const std::string long_label(kLongestLabel + 1, '=');
   write_line(output, "x1: ", -0.25);
   write_line(output, "Delta: ", 1234567);
-  EXPECT_EQ(written_to(file), "x1: -0.25\nDelta: 1.23457e+06\n");
+  write_line(output, long_label, -0.0);
+  EXPECT_EQ(written_to(file), "x1: -0.25\nDelta: 1.23457e+06\n" + long_label + "-0\n");
   EXPECT_FALSE(output.failed);
   EXPECT_EQ(finish_output(output), 0);
   std::fclose(file);
@@ -111,23 +113,26 @@ TEST(WriteText, WritesLabelNumberAndNewline) {
 constexpr char kNoFullDevice[] =
     "this system has no /dev/full, the device that refuses every write";
 
-// Once a write is refused, every later text is dropped, and the run's exit
-// status says so.
+// Once a write is refused, standard error says so at once, every later
+// text is dropped, and the run's exit status says so too.
 TEST(WriteText, DropsEverythingAfterARefusedWrite) {
   std::FILE* full = std::fopen("/dev/full", "w");
   if (full == nullptr && errno == ENOENT) GTEST_SKIP() << kNoFullDevice;
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);
   Output output{full};
+  ::testing::internal::CaptureStderr();
   write_text(output, "Funkcja kwadratowa:");
   EXPECT_TRUE(output.failed);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kwadratowa: writing standard output failed\n")
+      << "at the refused write";
+  ::testing::internal::CaptureStderr();
   write_number(output, 1);
   flush_output(output);
   EXPECT_TRUE(output.failed);
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(finish_output(output), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "kwadratowa: writing standard output failed\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "after the refused write";
   std::fclose(full);
 }
 
@@ -138,8 +143,12 @@ TEST(WriteText, ARefusedFlushCountsAsAFailedWrite) {
   Output output{full};
   write_text(output, "Podaj wspolczynnik a: ");
   EXPECT_FALSE(output.failed);  // still in the platform's buffer
+  ::testing::internal::CaptureStderr();
   flush_output(output);
   EXPECT_TRUE(output.failed);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kwadratowa: writing standard output failed\n")
+      << "at the refused flush";
   std::fclose(full);
 }
 #endif

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "printable.hpp"
@@ -46,23 +48,54 @@ TEST(Program, IgnoresItsCommandLine) {
   EXPECT_EQ(result.exit_status, 0) << "arguments: --help -v 7";
 }
 
-// Standard input that is closed, or cannot be read, ends at the first read.
-// A directory as standard input is POSIX only: Windows opens none as a file.
-TEST(Program, TreatsUnreadableInputAsItsEnd) {
+// Standard input of each kind a user's shell or another program can hand
+// over. Closed, or unreadable, it ends at the first read. Left non-blocking
+// (O_NONBLOCK), as another program can leave a terminal or a pipe, a read
+// before the answers come says it would block: that is no end, and the run
+// is the one that gets the same bytes through a blocking pipe. A directory
+// as standard input and non-blocking pipes are POSIX only.
+TEST(Program, ReadsEachKindOfStandardInputToItsEnd) {
+  struct InputCase {
+    std::string name;      // what standard input is
+    RunOptions options;    // how the run gets it
+    std::string expected;  // the whole standard output, as the program writes it
+  };
+  std::vector<InputCase> cases;
   RunOptions closed;
   closed.input_closed = true;
-  std::vector<RunOptions> unreadable = {closed};
+  cases.push_back({"closed", closed, kBanner + kPrompts + kAllZeroReport});
 #if !defined(_WIN32)
   RunOptions directory;
   directory.input_path = "/";
-  unreadable.push_back(directory);
+  cases.push_back({"a directory", directory, kBanner + kPrompts + kAllZeroReport});
+  const auto nonblocking = [](const std::string& input, const std::string& late) {
+    RunOptions options;
+    options.input_nonblocking = true;
+    options.input = input;
+    options.input_late = late;
+    options.input_delay = std::chrono::milliseconds(300);
+    return options;
+  };
+  cases.push_back({"a non-blocking pipe, the answers 0.3 s late", nonblocking("", "1 -3 2\n"),
+                   kBanner + kPrompts + kExampleReport});
+  cases.push_back({"a non-blocking pipe, the answers after the first 0.3 s late",
+                   nonblocking("1\n", "-3\n2\n"), kBanner + kPrompts + kExampleReport});
+  cases.push_back({"a non-blocking pipe, an answer cut after its sign", nonblocking("1 -", "3 2\n"),
+                   kBanner + kPrompts + kExampleReport});
+  cases.push_back({"a non-blocking pipe, its end 0.3 s late", nonblocking("1\n-3\n", ""),
+                   kBanner + kPrompts + report("1", "-3", "0", "9", "3", "0", "0", "3")});
 #endif
-  for (const RunOptions& options : unreadable) {
-    const RunResult result = run_program(program_command(), options);
-    EXPECT_EQ(result.output, expected_output(kBanner + kPrompts + kAllZeroReport, options))
-        << "input: " << (options.input_closed ? "closed" : options.input_path) << " "
-        << kTextsAreIn;
-    EXPECT_EQ(result.exit_status, 0);
+  for (const InputCase& test : cases) {
+    const RunResult result = run_program(program_command(), test.options);
+    EXPECT_EQ(result.output, expected_output(test.expected, test.options))
+        << "input: " << test.name << " " << kTextsAreIn;
+    EXPECT_EQ(result.exit_status, 0) << "input: " << test.name;
+    if (test.options.input_nonblocking) {
+      RunOptions blocking;
+      blocking.input = test.options.input + test.options.input_late;
+      EXPECT_EQ(result.output, run_program(program_command(), blocking).output)
+          << "input: " << test.name << ", against the same bytes through a blocking pipe";
+    }
   }
 }
 
@@ -94,6 +127,32 @@ struct ScratchFolder {
     std::filesystem::remove_all(path, ignored);
   }
 };
+
+#if !defined(_WIN32)
+// Standard input a file that the next program of a shell's list reads too,
+// as in `{ kwadratowa; cat; } < answers.txt`: it gets what the run did not
+// take, although the run's stream read ahead of it.
+TEST(Program, LeavesWhatItDidNotTakeOfAFileForTheNextProgram) {
+  const ScratchFolder folder;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // the file, and what the next program reads of it
+      {"1 -3 2\nnext\n", "\nnext\n"},
+      {"1\n-3\n2 next\n", " next\n"},
+      {"1,5 2 3\n", ",5 2 3\n"},  // the comma failed the second read and is no number
+      {"1 -3 2", ""},
+  };
+  const std::string file = (folder.path / "answers.txt").string();
+  std::vector<std::string> command = {"/bin/sh", "-c", "\"$@\" >/dev/null; cat", "sh"};
+  for (const std::string& word : program_command()) command.push_back(word);
+  for (const auto& [answers, rest] : cases) {
+    std::ofstream(file, std::ios::binary) << answers;
+    RunOptions options;
+    options.input_path = file;
+    const RunResult result = run_program(command, options);
+    EXPECT_EQ(result.output, rest) << "file: " << printable(answers);
+  }
+}
+#endif
 
 // A failed write is reported on standard error and in the exit status, and
 // the run still ends normally instead of crashing or hanging. Windows has no

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,11 +20,17 @@ struct RunOptions {
   std::size_t output_limit =
       std::numeric_limits<std::size_t>::max();  // read end closed after this many bytes
   std::string input_after_close;                // fed once output_limit closed it (POSIX)
+  bool input_nonblocking = false;  // the program's end of the input pipe is O_NONBLOCK (POSIX)
+  std::string input_late;          // fed `input_delay` after `input` (POSIX)
+  std::chrono::milliseconds input_delay{0};
   bool output_terminal = false;  // standard output is a pseudo-terminal, read like the pipe (POSIX)
   long long file_size_limit = -1;  // if not negative, the run's file-size limit in bytes (POSIX)
   std::vector<std::string> environment;  // extra NAME=value entries
 #if defined(_WIN32)
   std::string working_directory;  // if set, the run starts there
+  // If set, called with the program's process id once `input` is fed and
+  // before standard input is closed: whatever reads it next waits meanwhile.
+  std::function<void(unsigned long)> while_input_open;
 #endif
 };
 

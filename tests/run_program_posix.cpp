@@ -154,6 +154,12 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
 
   int child_input = input_pipe[0];
   if (!options.input_path.empty()) child_input = open_or_die(options.input_path, O_RDONLY);
+  // As another program may leave it: the flag belongs to the pipe's read end,
+  // which the program shares, not to the end the test writes to.
+  if (options.input_nonblocking && child_input >= 0 &&
+      fcntl(child_input, F_SETFL, fcntl(child_input, F_GETFL) | O_NONBLOCK) != 0) {
+    std::abort();
+  }
   int child_output = output_pipe[1];
   if (!capture_output) {
     child_output = open_or_die(options.output_path, options.output_read_only ? O_RDONLY : O_WRONLY);
@@ -185,29 +191,47 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
   std::string feed = options.input;
   std::size_t fed = 0;
   bool input_held = !options.input_after_close.empty();  // until the output's read end closes
+  const auto start = std::chrono::steady_clock::now();
+  bool late_due = options.input_delay.count() > 0 || !options.input_late.empty();
   if (to_child >= 0) fcntl(to_child, F_SETFL, O_NONBLOCK);
-  if (to_child >= 0 && feed.empty() && !input_held) {
-    close(to_child);
-    to_child = -1;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  const auto close_input_if_fed = [&] {
+    if (to_child >= 0 && fed == feed.size() && !input_held && !late_due) {
+      close(to_child);
+      to_child = -1;
+    }
+  };
+  close_input_if_fed();
+  const auto deadline = start + kHangLimit;
   while (to_child >= 0 || from_output >= 0 || from_errors >= 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now > deadline) {
       kill(child, SIGKILL);
       result.errors += "[test harness: the program hung and was killed]";
       break;
     }
+    if (late_due && now >= start + options.input_delay) {
+      feed += options.input_late;
+      late_due = false;
+      close_input_if_fed();
+    }
+    int timeout_ms = 1000;
+    if (late_due) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(start + options.input_delay - now);
+      timeout_ms = static_cast<int>(std::min<long long>(left.count(), timeout_ms));
+    }
     pollfd watched[3] = {{fed < feed.size() ? to_child : -1, POLLOUT, 0},
                          {from_output, POLLIN, 0},
                          {from_errors, POLLIN, 0}};
-    if (poll(watched, 3, 1000) < 0 && errno != EINTR) break;
+    if (poll(watched, 3, timeout_ms) < 0 && errno != EINTR) break;
     if (watched[0].fd >= 0 && (watched[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t count = write(to_child, feed.data() + fed, feed.size() - fed);
       if (count > 0) fed += static_cast<std::size_t>(count);
-      if ((count < 0 && errno != EAGAIN && errno != EINTR) || (fed == feed.size() && !input_held)) {
+      if (count < 0 && errno != EAGAIN && errno != EINTR) {
         close(to_child);
         to_child = -1;
       }
+      close_input_if_fed();
     }
     if (from_output >= 0 && (watched[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       read_available(from_output, result.output, options.output_limit);

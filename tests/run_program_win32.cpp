@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -147,8 +148,10 @@ void close_handle(HANDLE& handle) {
   handle = nullptr;
 }
 
-// Writes all of `bytes`, or as much as the reader takes, then closes `to`.
-void feed(HANDLE to, const std::string& bytes) {
+// Writes all of `bytes`, or as much as the reader takes, then calls
+// `while_open` with the program's id if it is set, then closes `to`.
+void feed(HANDLE to, const std::string& bytes, const std::function<void(unsigned long)>& while_open,
+          DWORD program) {
   std::size_t fed = 0;
   while (fed < bytes.size()) {
     DWORD count = 0;
@@ -157,6 +160,9 @@ void feed(HANDLE to, const std::string& bytes) {
       break;
     }
     fed += count;
+  }
+  if (while_open) {
+    while_open(program);
   }
   CloseHandle(to);
 }
@@ -284,7 +290,8 @@ RunResult run_program(const std::vector<std::string>& command, const RunOptions&
   // Feed the input and collect both outputs at once, so that no pipe fills up.
   std::thread feeder;
   if (streams.to_input != nullptr) {
-    feeder = std::thread(feed, streams.to_input, std::cref(options.input));
+    feeder = std::thread(feed, streams.to_input, std::cref(options.input),
+                         std::cref(options.while_input_open), process.dwProcessId);
   }
   std::thread output_reader;
   if (streams.from_output != nullptr) {

@@ -378,6 +378,17 @@ const std::vector<Step> kKilled = {line("kill %1"), kEnded, line("jobs")};
 const std::vector<Step> kFgAndKey = {line("fg"), kKeyMode, keys("k"), line(kEchoStatus)};
 const std::string kBlockTerm =
     "perl -MPOSIX -e 'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(SIGTERM)); exec @ARGV' %";
+// The terminal left non-blocking (O_NONBLOCK), as another program can leave
+// it: the flag is the open terminal's, which the program shares.
+const std::string kNonBlocking =
+    "perl -MFcntl -e 'fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK) or die; "
+    "exec @ARGV' %";
+const std::string kOrderFile = "/tmp/kwadratowa-order-$$";  // the shell's pid makes it the row's
+const std::string kWriteFailed = "kwadratowa: writing standard output failed\r\n";
+// The example's whole run on the screen, the answers typed on one line at
+// the first prompt: the report before the pause's prompt.
+const std::string kExampleOnScreen = on_screen(kBanner + kPromptA) + "1 -3 2\r\n" +
+                                     on_screen(kPromptB + kPromptC + kExampleReport + kPausePrompt);
 
 const std::vector<JobCase> kJobCases = {
     // Stopped at the pause, and then ended or brought back.
@@ -496,6 +507,69 @@ const std::vector<JobCase> kJobCases = {
      {keys("echo first-$((1 + 1))\necho second-$((2 + 2))\n"), shown("second-4\r\n"),
       shown("first-2\r\n")},
      0,
+     0},
+    // Each read waits for its answer on a terminal left non-blocking too, and
+    // the screen is the one of a run at a blocking terminal.
+    {"answers one by one at a non-blocking terminal",
+     Shell::bash,
+     kNonBlocking,
+     false,
+     {shown(kPromptA), keys("1\n"), shown(kPromptB), keys("-3\n"), shown(kPromptC), keys("2\n"),
+      shown(on_screen(kBanner + kPromptA) + "1\r\n" + on_screen(kPromptB) + "-3\r\n" +
+            on_screen(kPromptC) + "2\r\n" + on_screen(kExampleReport + kPausePrompt)),
+      kKeyMode, keys("k"), line(kEchoStatus)},
+     0,
+     1},
+    // The whole output in its order where the stream holds the report back
+    // (a file, a pipe) and the pause writes its prompt straight to the device.
+    {"answers at the terminal, the output into a file",
+     Shell::bash,
+     "% >" + kOrderFile,
+     false,
+     {keys("1 -3 2\n"), kKeyMode, keys("k"), line(kEchoStatus),
+      line("cat " + kOrderFile + "; rm " + kOrderFile),
+      shown(on_screen(kBanner + kPrompts + kExampleReport + kPausePrompt + "\n") + kShellPrompt)},
+     0,
+     1},
+    {"answers at the terminal, the output into a pipe",
+     Shell::bash,
+     "% | cat",
+     true,
+     {shown(kExampleOnScreen), keys("k"), line(kEchoStatus)},
+     0,
+     1},
+    // Standard output refused: its line on standard error at once, and no
+    // pause, whose prompt could not ask for the key; so nothing typed after
+    // the answers is taken from the shell either.
+    {"the output on /dev/full",
+     Shell::bash,
+     "% >/dev/full; " + kEchoStatus,
+     false,
+     {shown(kWriteFailed), keys("1 -3 2\necho typed-$((6 * 7))\n"), kEnded, shown("typed-42\r\n")},
+     1,
+     0},
+    // A file that takes the report and no byte more: the pause's prompt is
+    // the write refused.
+    {"the output into a file full after the report",
+     Shell::bash,
+     "python3 -c 'import os, resource, sys; "
+     "resource.setrlimit(resource.RLIMIT_FSIZE, (" +
+         std::to_string(kBanner.size() + kPrompts.size() + kExampleReport.size()) +
+         ",) * 2); os.execvp(sys.argv[1], sys.argv[1:])' % >" + kOrderFile,
+     false,
+     {keys("1 -3 2\n"), shown(kWriteFailed), kEnded, line(kEchoStatus),
+      line("cat " + kOrderFile + "; rm " + kOrderFile),
+      shown(on_screen(kBanner + kPrompts + kExampleReport) + kShellPrompt)},
+     1,
+     0},
+    // head ends after the banner's first line; the next prompt's write fails.
+    {"the output into head -n 1",
+     Shell::bash,
+     "% | head -n 1",
+     false,
+     {shown(on_screen(kBanner.substr(0, kBanner.find('\n') + 1))), wait_ms(200), keys("1 -3 2\n"),
+      shown(kWriteFailed), kEnded, line("echo status=${PIPESTATUS[0]}")},
+     1,
      0},
 };
 

@@ -19,8 +19,11 @@
 //          ^\ and interrupt the run (onSignal). Ctrl-S, Ctrl-Q and Ctrl-Z
 //          do nothing: the page has no output to stop and no job control.
 //   KEY    the pause: the first byte of the next key is the program's,
-//          unechoed; the rest of that key is dropped. Ctrl-C and Ctrl-\
-//          still interrupt, unechoed.
+//          unechoed; the rest of that key is dropped. Ctrl-S, Ctrl-Q and
+//          Ctrl-Z are no key here either: the terminal takes them for
+//          itself. Ctrl-C and Ctrl-\ still interrupt, unechoed, also when
+//          a paste holds them after a key: the kernel takes a paste's bytes
+//          in turn, and a signal key drops what is queued before it.
 // Setting either mode drops what was typed and not yet read, as the pause's
 // TCSAFLUSH does (the page lets the terminal draw what was written first).
 //
@@ -43,6 +46,8 @@ const LNEXT = '\x16';
 const REPRINT = '\x12';
 const EOF = '\x04';
 const IGNORED = new Set(['\x11', '\x13', '\x1a']); // Ctrl-Q, Ctrl-S, Ctrl-Z
+// biome-ignore lint/suspicious/noControlCharactersInRegex: Ctrl-C and Ctrl-\ are what it finds.
+const SIGNAL_KEY = /[\x03\x1c]/;
 
 const encoder = new TextEncoder();
 
@@ -203,11 +208,16 @@ export class LineDiscipline {
   }
 
   take_key(data) {
-    if (data.length === 0) return;
-    if (data[0] === INTR || data[0] === QUIT) {
-      this.interrupt(data[0], false);
-    } else if (this.ready.length === 0) {
-      this.hand_over(encoder.encode(data).subarray(0, 1));
+    const signal = SIGNAL_KEY.exec(data);
+    if (signal !== null) {
+      this.interrupt(signal[0], false);
+      return;
+    }
+    let key = 0;
+    while (key < data.length && IGNORED.has(data[key])) ++key;
+    if (key < data.length && this.ready.length === 0) {
+      const ch = String.fromCodePoint(data.codePointAt(key));
+      this.hand_over(encoder.encode(ch).subarray(0, 1));
     }
   }
 

@@ -1,6 +1,7 @@
 // The page's WASI layer: one run of a module built for WASI, covering only
-// the calls the program's module imports (the three standard streams and
-// the exit) and the program's own import, terminal_mode.
+// the calls the program's module imports (the three standard streams, the
+// wait for input that would block, the exit) and the program's own import,
+// terminal_mode.
 //
 // The program reads with a blocking fd_read; the browser gives keys as
 // events. The module is transformed by binaryen's Asyncify at the imports
@@ -122,6 +123,24 @@ export async function prepare_run(module, tty) {
         view().setUint32(readAt, bytes.length, true);
         return ERRNO_SUCCESS;
       });
+    },
+    // A read says it would block only on a non-blocking descriptor, and
+    // then the program waits here until its input is readable. The page's
+    // terminal never says so (fd_read waits instead): every subscription
+    // is reported as come at once.
+    poll_oneoff(subscriptions, events, count, countAt) {
+      const v = view();
+      for (let i = 0; i < count; ++i) {
+        const subscription = subscriptions + 48 * i;
+        const event = events + 32 * i;
+        v.setBigUint64(event, v.getBigUint64(subscription, true), true); // its userdata
+        v.setUint16(event + 8, ERRNO_SUCCESS, true);
+        v.setUint8(event + 10, v.getUint8(subscription + 8)); // its kind
+        v.setBigUint64(event + 16, 0n, true);
+        v.setUint16(event + 24, 0, true);
+      }
+      v.setUint32(countAt, count, true);
+      return ERRNO_SUCCESS;
     },
     proc_exit(status) {
       throw new Exit(status);

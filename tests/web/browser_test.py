@@ -103,6 +103,13 @@ CASES = {
     "a function key ends the pause": [("type", "1 2 1\n"), ("pause-key", "f1")],
     "delete ends the pause": [("type", "1 -3 2\n"), ("pause-key", "delete")],
     "enter ends the pause": [("type", "1 -3 2\n"), ("pause-key", "enter")],
+    # The keys that the terminal takes for itself end no pause: natively
+    # Ctrl-S holds the output until Ctrl-Q, and Ctrl-Z stops nothing where
+    # the program leads its own session, as here and on the page.
+    "ctrl-s and ctrl-q at the pause": [("type", "1 -3 2\n"), ("key", "ctrl-s"), ("key", "ctrl-q")],
+    "ctrl-z at the pause": [("type", "1 0 1\n"), ("key", "ctrl-z")],
+    # A paste of a key and Ctrl-C: the signal key drops the key before it.
+    "a key pasted with ctrl-c at the pause": [("type", "1 2 1\n"), ("pause", "x\x03")],
 }
 
 # What each key sends: the bytes a Linux terminal gets, as xterm.js sends
@@ -116,6 +123,9 @@ KEYS = {
     "ctrl-a": (b"\x01", "Control", "a"),
     "ctrl-c": (b"\x03", "Control", "c"),
     "ctrl-backslash": (b"\x1c", "Control", "\\"),
+    "ctrl-s": (b"\x13", "Control", "s"),
+    "ctrl-q": (b"\x11", "Control", "q"),
+    "ctrl-z": (b"\x1a", "Control", "z"),
     "backspace": (b"\x7f", None, "Backspace"),
     "tab": (b"\t", None, "Tab"),
     "enter": (b"\r", None, "Enter"),

@@ -101,6 +101,9 @@ test('Ctrl-C and Ctrl-\\ interrupt the run, echoed in lines, unechoed at the pau
     ['12\x1c', LINES, '12^\\', SIGQUIT],
     ['\x03', KEY, '', SIGINT],
     ['\x1c', KEY, '', SIGQUIT],
+    // A paste: the kernel drops what is queued before a signal key.
+    ['x\x03', KEY, '', SIGINT],
+    ['\x13x\x1c', KEY, '', SIGQUIT],
   ]) {
     const { discipline, seen } = discipline_at();
     discipline.set_mode(mode);
@@ -129,6 +132,24 @@ test('at the pause any key is one byte, unechoed; what was typed before is dropp
     assert.deepEqual([...bytes], [new TextEncoder().encode(key)[0]], `key ${JSON.stringify(key)}`);
     discipline.set_mode(LINES);
     assert.equal(readable(discipline), '', `key ${JSON.stringify(key)}: left over for the program`);
+  }
+});
+
+test("the terminal's own keys are no key at the pause: it takes the first one after them", () => {
+  for (const [keys, taken] of [
+    ['\x13', null], // Ctrl-S: output stopped, natively
+    ['\x11', null], // Ctrl-Q
+    ['\x1a', null], // Ctrl-Z: the page has no job control
+    ['\x13\x11\x1a', null],
+    ['\x13x', 'x'],
+    ['\x1a\x1b[A', '\x1b'],
+  ]) {
+    const { discipline } = discipline_at();
+    discipline.set_mode(KEY);
+    discipline.receive(keys);
+    const bytes = discipline.read(1);
+    const read = bytes instanceof Promise ? null : decoder.decode(bytes);
+    assert.equal(read, taken, `keys ${JSON.stringify(keys)} at the pause: the key taken`);
   }
 });
 
