@@ -302,14 +302,14 @@ def main():
         "Against a bigger input (a figure that a frame ended would not grow):",
         f"- the first prompt with {MORE_TO_PARSE >> 10} KB more to parse before the script: "
         f"page {spread(more_to_parse[page])} ms "
-        f"(+{statistics.median(more_to_parse[page]) - statistics.median(prompt[page]):.1f}), "
+        f"({statistics.median(more_to_parse[page]) - statistics.median(prompt[page]):+.1f}), "
         f"terminal alone {spread(more_to_parse[alone])} ms "
-        f"(+{statistics.median(more_to_parse[alone]) - statistics.median(prompt[alone]):.1f});",
+        f"({statistics.median(more_to_parse[alone]) - statistics.median(prompt[alone]):+.1f});",
         f"- the report after {SPACES_BEFORE_ANSWERS >> 10} KB of spaces before the answers: "
         f"page {spread(longer_line[page])} ms "
-        f"(+{statistics.median(longer_line[page]) - statistics.median(report[page]):.1f}), "
+        f"({statistics.median(longer_line[page]) - statistics.median(report[page]):+.1f}), "
         f"terminal alone {spread(longer_line[alone])} ms "
-        f"(+{statistics.median(longer_line[alone]) - statistics.median(report[alone]):.1f}).",
+        f"({statistics.median(longer_line[alone]) - statistics.median(report[alone]):+.1f}).",
         "",
         "| Paste (from the paste event to the last change of the rows) | page (ms) "
         "| terminal alone (ms) | page / terminal alone, the runs in turn "
