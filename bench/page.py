@@ -342,7 +342,7 @@ def main():
         return f"{GOALS[name]} x: {'met' if met else 'not met'}"
 
     commit = git("rev-parse", "--short", "HEAD")
-    if git("status", "--porcelain", "--untracked-files=no"):
+    if git("status", "--porcelain", "--untracked-files=no", "--", ".", ":!bench/results"):
         commit += " with uncommitted changes"
     chromium = subprocess.run(["/usr/bin/chromium", "--version"],
                               capture_output=True, text=True).stdout.strip()
