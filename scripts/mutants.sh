@@ -67,13 +67,13 @@ no_change "leading zeros after the point no longer saturate" src/read_number.cpp
   "the point saturates only after 10^15 zeros, an answer no test can type"
 
 # The printer and the exit status.
-fault "a NaN printed without its sign" src/console_output.cpp \
+fault "a NaN printed without its sign" src/format_number.cpp \
   'return std::signbit(value) ? "-nan" : "nan";' 'return "nan";'
 fault "a number too large read as infinity" src/decimal_to_double.cpp \
   'if (std::isinf(converted) || converted == 0) {' 'if (converted == 0) {'
 fault "a number that rounds to zero read as zero" src/decimal_to_double.cpp \
   'if (std::isinf(converted) || converted == 0) {' 'if (std::isinf(converted)) {'
-fault "seven significant digits instead of six" src/console_output.cpp \
+fault "seven significant digits instead of six" src/format_number.cpp \
   'std::chars_format::general, 6)' 'std::chars_format::general, 7)'
 fault "a failed write not recorded" src/console_output.cpp \
   $'!= text.size()) {\n    fail(output);' $'!= text.size()) {\n    static_cast<void>(output);'

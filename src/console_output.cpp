@@ -5,8 +5,6 @@
 #endif
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 #include "stdio_unlocked.hpp"
@@ -36,18 +34,6 @@ void write_text(Output& output, std::string_view text) {
   if (unlocked_fwrite(text.data(), text.size(), output.stream) != text.size()) {
     fail(output);
   }
-}
-
-std::string_view format_number(double value, char (&buffer)[kNumberTextSize]) {
-  // A NaN is "nan" or "-nan" whatever its payload, as glibc's printf spells
-  // it; libc++'s to_chars would write the default NaN as "-nan(ind)".
-  if (std::isnan(value)) {
-    return std::signbit(value) ? "-nan" : "nan";
-  }
-  // to_chars in general notation is printf's "%.6g" under the C locale.
-  const auto result =
-      std::to_chars(buffer, buffer + kNumberTextSize, value, std::chars_format::general, 6);
-  return {buffer, static_cast<std::size_t>(result.ptr - buffer)};
 }
 
 void write_number(Output& output, double value) {

@@ -27,6 +27,8 @@ inline constexpr int kNumberTextSize = 32;
 
 // A double in the general notation with six significant digits, classic
 // conventions whatever the locale: "1", "-2.5", "0.333333", "1.23457e+06".
+// The same bytes on every build, from format_number.cpp, or in the
+// WebAssembly module from format_number_wasi.cpp.
 std::string_view format_number(double value, char (&buffer)[kNumberTextSize]);
 
 // Hands `value`, formatted by format_number(), to the stream in one write.

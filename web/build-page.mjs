@@ -6,6 +6,11 @@
 // forbids it: scripts only by the hashes of those inlined, WebAssembly
 // compiled from bytes, styles inline, nothing else.
 //
+// The browser runs the script, and so the program that writes the first
+// prompt, only once it has parsed everything before it: page.html puts
+// before it only what the first prompt needs (the styles, the elements the
+// script finds, the module), and the licences after it.
+//
 //   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--terminal-alone | --no-wasm-eval]
 //
 // With --terminal-alone the page holds the same terminal and no program

@@ -27,6 +27,12 @@
 // Setting either mode drops what was typed and not yet read, as the pause's
 // TCSAFLUSH does (the page lets the terminal draw what was written first).
 //
+// What the program has not read yet is kept as text, and encoded as UTF-8
+// only when a read reaches it: a paste of many lines is taken by one
+// pattern, echoed in one write and kept as one text, from which each read
+// takes a line (the pause drops the rest of a long paste unread, and a
+// line's bytes are split only where a read's size ends).
+//
 // The discipline also follows the column of the terminal's cursor through
 // everything written (the program's output and the echo), as the kernel
 // does, to know where a tab erased must go back to. When the terminal
@@ -92,6 +98,25 @@ const is_word = (ch) => /[0-9A-Za-z_]/.test(ch) || ch.codePointAt(0) >= 0x80;
 // write and kept as one piece.
 // biome-ignore lint/suspicious/noControlCharactersInRegex: the control characters are what ends a run.
 const PLAIN = /[^\x00-\x1f\x7f]+/y;
+// Lines of printable characters, each ended by Enter or a newline: a paste
+// of many lines, taken whole.
+// biome-ignore lint/suspicious/noControlCharactersInRegex: the control characters are what ends a run.
+const WHOLE_LINES = /(?:[^\x00-\x1f\x7f]*[\r\n])+/y;
+
+// Whole lines for the program, in one text, each ended by "\n" and holding
+// no other: taken off one at a time, as reads reach them.
+class Lines {
+  constructor(text) {
+    this.text = text;
+  }
+
+  take_line() {
+    const end = this.text.indexOf('\n') + 1 || this.text.length;
+    const line = this.text.slice(0, end);
+    this.text = this.text.slice(end);
+    return line;
+  }
+}
 
 export class LineDiscipline {
   // echo(text): writes to the terminal. onSignal(number): the run is
@@ -101,7 +126,11 @@ export class LineDiscipline {
     this.onSignal = onSignal;
     this.mode = LINES;
     this.pieces = []; // the line being typed, as strings
-    this.ready = []; // for the program: lines as bytes; null, an end of input
+    // For the program, in order: the lines it has not read, as text (a
+    // string a line, or Lines), encoded only when a read reaches them: the
+    // pause drops most of a long paste unread. Bytes: what is left of a
+    // line a read took in part, or the pause's key. null: an end of input.
+    this.ready = [];
     this.wake = null; // resolves the program's waiting read
     this.column = 0; // the cursor's column
     this.lineColumn = 0; // the column where the line being typed began
@@ -144,8 +173,9 @@ export class LineDiscipline {
 
   // ---- What the program reads ----
 
-  hand_over(bytes) {
-    this.ready.push(bytes);
+  // `input`: as this.ready holds it.
+  hand_over(input) {
+    this.ready.push(input);
     if (this.wake !== null) {
       const resume = this.wake;
       this.wake = null;
@@ -162,7 +192,16 @@ export class LineDiscipline {
         this.wake = resolve;
       });
     }
-    const first = this.ready[0];
+    let first = this.ready[0];
+    if (first instanceof Lines) {
+      const line = first.take_line();
+      this.ready.splice(0, first.text === '' ? 1 : 0, line);
+      first = line;
+    }
+    if (typeof first === 'string') {
+      first = encoder.encode(first);
+      this.ready[0] = first;
+    }
     if (first === null) {
       this.ready.shift();
       return new Uint8Array(0);
@@ -191,6 +230,13 @@ export class LineDiscipline {
     } else {
       for (let i = 0; i < data.length; ) {
         if (!this.literal) {
+          WHOLE_LINES.lastIndex = i;
+          const lines = WHOLE_LINES.exec(data);
+          if (lines !== null) {
+            this.take_whole_lines(lines[0]);
+            i += lines[0].length;
+            continue;
+          }
           PLAIN.lastIndex = i;
           const plain = PLAIN.exec(data);
           if (plain !== null) {
@@ -278,7 +324,25 @@ export class LineDiscipline {
   finish_line(end) {
     const text = this.pieces.join('') + end;
     this.pieces = [];
-    this.hand_over(encoder.encode(text));
+    this.hand_over(text);
+  }
+
+  // Lines of printable characters, each ended by Enter (a paste), the first
+  // ending the line being typed: echoed as they are, each Enter a newline,
+  // and handed over as one text, but for the first line when something was
+  // typed before it (which may hold a newline taken literally). The echo
+  // ends with a newline: the next line starts at the left.
+  take_whole_lines(text) {
+    let lines = text.replace(/\r/g, '\n'); // ICRNL
+    this.echoed.push(lines);
+    this.column = 0;
+    this.lineColumn = 0;
+    if (this.pieces.length > 0) {
+      const end = lines.indexOf('\n') + 1;
+      this.finish_line(lines.slice(0, end));
+      lines = lines.slice(end);
+    }
+    if (lines !== '') this.hand_over(new Lines(lines));
   }
 
   // The line begins where the cursor is when its first character comes.

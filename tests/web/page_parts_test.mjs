@@ -168,6 +168,76 @@ test('a resize shows the line being typed again whole, and nothing else', () => 
   }
 });
 
+// What the terminal gives at once (a paste, or keys typed ahead) is kept as
+// text until the program reads it, and each read takes from it what a
+// terminal's read takes: at most one line, at most the read's size, a
+// character's bytes split where the size ends.
+const PASTE_CASES = [
+  // [what the terminal gives, one receive each; the prompt's column; the
+  //  size of each read; the echo; the reads, each byte a character]
+  [['ż\r'], 0, 1, 'ż\n', ['\xc5', '\xbc', '\n']],
+  [['zażółć\r'], 0, 3, 'zażółć\n', ['za\xc5', '\xbc\xc3\xb3', '\xc5\x82\xc4', '\x87\n']],
+  [['漢字\r'], 0, 4, '漢字\n', ['\xe6\xbc\xa2\xe5', '\xad\x97\n']],
+  // A read never takes more than one line, nor more than its size.
+  [['12345\r678\r'], 0, 2, '12345\n678\n', ['12', '34', '5\n', '67', '8\n']],
+  [['1\r-3\r2\r'], 0, 4096, '1\n-3\n2\n', ['1\n', '-3\n', '2\n']],
+  [['1\n\n2\n'], 0, 4096, '1\n\n2\n', ['1\n', '\n', '2\n']],
+  // What was typed before the paste begins its first line.
+  [['1 ', '-3\r2\r'], 0, 4096, '1 -3\n2\n', ['1 -3\n', '2\n']],
+  [['\x16\n', 'x\r'], 0, 4096, '^\b^Jx\n', ['\nx\n']],
+  // A paste that ends mid-line leaves that line to be typed on.
+  [['a\rb'], 0, 4096, 'a\nb', ['a\n']],
+  [['a\rb', 'c\r'], 0, 4096, 'a\nbc\n', ['a\n', 'bc\n']],
+  [['a\rą', '\x7f\x7f\r'], 0, 4096, `a\ną${B}\n`, ['a\n', '\n']],
+  // Backspace erases pasted text, but never what was handed over.
+  [['1 -3 27', '\x7f\r'], 0, 4096, `1 -3 27${B}\n`, ['1 -3 2\n']],
+  [['1\r23', '\x7f\x7f\x7f4\r'], 0, 4096, `1\n23${B}${B}4\n`, ['1\n', '4\n']],
+  [['ab\rcd', '\x15e\r'], 22, 4096, `ab\ncd${B}${B}e\n`, ['ab\n', 'e\n']],
+  // After pasted lines a new line starts at the left: a tab erased goes
+  // back to where the tab began there, not after the prompt.
+  [['ab\r1234\t', '\x7f\r'], 22, 4096, 'ab\n1234\t\b\b\b\b\n', ['ab\n', '1234\n']],
+  [['ab\r1234\t\x7f\r'], 22, 4096, 'ab\n1234\t\b\b\b\b\n', ['ab\n', '1234\n']],
+  // Control characters inside a paste are keys like any other.
+  [['1\t2\r3\x01\r'], 0, 4096, '1\t2\n3^A\n', ['1\t2\n', '3\x01\n']],
+  [['1\r2\r\x04'], 0, 4096, '1\n2\n', ['1\n', '2\n', '<EOF>']],
+  // Ctrl-C drops the lines the program has not read.
+  [['1\r2\r3\x034\r'], 0, 4096, '1\n2\n3^C', []],
+];
+
+// Every read the program could make now, each of `size` bytes at most, as
+// text of one character a byte; "<EOF>" for an end of input.
+function reads_of(discipline, size) {
+  const reads = [];
+  while (reads.length < 1000) {
+    const bytes = discipline.read(size);
+    if (bytes instanceof Promise) break;
+    reads.push(bytes.length === 0 ? '<EOF>' : String.fromCharCode(...bytes));
+  }
+  return reads;
+}
+
+test('pasted text is kept until read, and read a line and a read size at a time', () => {
+  for (const [received, column, size, echo, reads] of PASTE_CASES) {
+    const { discipline, seen } = discipline_at(column);
+    for (const data of received) discipline.receive(data);
+    const name = `received ${JSON.stringify(received)} at column ${column}`;
+    assert.equal(seen.echo, echo, `${name}: echo`);
+    assert.deepEqual(reads_of(discipline, size), reads, `${name}: reads of ${size} bytes`);
+  }
+});
+
+test('the pause drops a paste the program has not read', () => {
+  const { discipline } = discipline_at();
+  discipline.receive(`1\r-3\r2\r${`${'9'.repeat(79)}\r`.repeat(1000)}`);
+  assert.deepEqual(reads_of(discipline, 4096).slice(0, 3), ['1\n', '-3\n', '2\n']);
+  discipline.receive('4\r5');
+  discipline.set_mode(KEY);
+  discipline.set_mode(LINES);
+  assert.deepEqual(reads_of(discipline, 4096), [], 'left over for the program after the pause');
+  discipline.receive('6\r');
+  assert.deepEqual(reads_of(discipline, 4096), ['6\n'], 'typed after the pause');
+});
+
 test('a paste of a megabyte is echoed in one write and handed over whole', () => {
   const digits = '7'.repeat(1 << 20);
   const writes = [];

@@ -22,6 +22,15 @@ add_test(NAME program_tests COMMAND ${host_tree}/tests/program_tests
 add_test(NAME differential_tests COMMAND ${host_tree}/tests/differential_tests)
 set_tests_properties(program_tests differential_tests PROPERTIES FIXTURES_REQUIRED host_build)
 
+# The module's number format (the C library's printf) against the native
+# one (to_chars), over the differential cases, the subnormal midpoints, the
+# ties of six digits and random doubles (number_format_test.mjs).
+add_test(NAME module_formats_as_native
+  COMMAND ${KWADRATOWA_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/number_format_test.mjs)
+set_tests_properties(module_formats_as_native PROPERTIES
+  FIXTURES_REQUIRED host_build
+  ENVIRONMENT "KWADRATOWA_PAGE_MODULE=${page_module};KWADRATOWA_NATIVE_FORMAT=${host_tree}/tests/format_numbers;KWADRATOWA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+
 # ---- The page's parts under Node.js ----------------------------------------------
 
 # The line discipline, and the program's module through the page's WASI
