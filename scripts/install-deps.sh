@@ -54,8 +54,8 @@ where_offered=()
 case ${1:-} in
   "") ;;
   native)
-    packages=(cmake g++ googletest libgtest-dev libmpfr-dev time zip lintian mandoc groff man-db
-      locales unzip git curl)
+    packages=(cmake g++ googletest libgtest-dev libmpfr-dev python3 time zip lintian mandoc groff
+      man-db locales unzip git curl)
     where_offered=(libfast-float-dev)
     ;;
   # CMake and g++, and make, which CMake only recommends and a minimal
