@@ -511,7 +511,7 @@ const std::vector<JobCase> kJobCases = {
     // Each read waits for its answer on a terminal left non-blocking too, and
     // the screen is the one of a run at a blocking terminal.
     {"answers one by one at a non-blocking terminal",
-     Shell::bash,
+     Shell::kBash,
      kNonBlocking,
      false,
      {shown(kPromptA), keys("1\n"), shown(kPromptB), keys("-3\n"), shown(kPromptC), keys("2\n"),
@@ -523,7 +523,7 @@ const std::vector<JobCase> kJobCases = {
     // The whole output in its order where the stream holds the report back
     // (a file, a pipe) and the pause writes its prompt straight to the device.
     {"answers at the terminal, the output into a file",
-     Shell::bash,
+     Shell::kBash,
      "% >" + kOrderFile,
      false,
      {keys("1 -3 2\n"), kKeyMode, keys("k"), line(kEchoStatus),
@@ -532,7 +532,7 @@ const std::vector<JobCase> kJobCases = {
      0,
      1},
     {"answers at the terminal, the output into a pipe",
-     Shell::bash,
+     Shell::kBash,
      "% | cat",
      true,
      {shown(kExampleOnScreen), keys("k"), line(kEchoStatus)},
@@ -542,7 +542,7 @@ const std::vector<JobCase> kJobCases = {
     // pause, whose prompt could not ask for the key; so nothing typed after
     // the answers is taken from the shell either.
     {"the output on /dev/full",
-     Shell::bash,
+     Shell::kBash,
      "% >/dev/full; " + kEchoStatus,
      false,
      {shown(kWriteFailed), keys("1 -3 2\necho typed-$((6 * 7))\n"), kEnded, shown("typed-42\r\n")},
@@ -551,7 +551,7 @@ const std::vector<JobCase> kJobCases = {
     // A file that takes the report and no byte more: the pause's prompt is
     // the write refused.
     {"the output into a file full after the report",
-     Shell::bash,
+     Shell::kBash,
      "python3 -c 'import os, resource, sys; "
      "resource.setrlimit(resource.RLIMIT_FSIZE, (" +
          std::to_string(kBanner.size() + kPrompts.size() + kExampleReport.size()) +
@@ -564,7 +564,7 @@ const std::vector<JobCase> kJobCases = {
      0},
     // head ends after the banner's first line; the next prompt's write fails.
     {"the output into head -n 1",
-     Shell::bash,
+     Shell::kBash,
      "% | head -n 1",
      false,
      {shown(on_screen(kBanner.substr(0, kBanner.find('\n') + 1))), wait_ms(200), keys("1 -3 2\n"),
