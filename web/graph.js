@@ -17,9 +17,26 @@
 //   a sentence under the graph says so.
 
 const SVG = 'http://www.w3.org/2000/svg';
-const WIDTH = 480;
-const HEIGHT = 360;
-const PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };
+// The drawing's size, in CSS pixels: the width of the graph's column, so
+// that a label of 13 px shows at 13 px on a phone's screen as on a laptop's
+// (a wider column scales it up), and on paper the print column's width
+// (page.html's print style). size_to() sets it before each drawing.
+const WIDEST = 480;
+const NARROWEST = 240;
+const PRINT_WIDTH = 320;
+let WIDTH = WIDEST;
+let HEIGHT = 360;
+let PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };
+function size_to(width) {
+  WIDTH = Math.round(Math.min(WIDEST, Math.max(NARROWEST, width || WIDEST)));
+  HEIGHT = Math.round(WIDTH * 0.75);
+  PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };
+}
+// The width of the panel's content box.
+function width_of(panel) {
+  const style = getComputedStyle(panel);
+  return panel.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+}
 const SAMPLES = 240;
 const MARGIN = 0.15; // of the span, around what must be seen
 
@@ -385,7 +402,7 @@ function show(panel, svgChildren, title, description, notes, drawnState) {
   figure.append(svg, caption);
   panel.replaceChildren(figure);
   panel.dataset.state = drawnState;
-  panel.tabIndex = 0; // where the room is short it scrolls: the keyboard reaches it too
+  panel.tabIndex = 0; // the keyboard reaches the figure too
 }
 
 function draw(panel, result, format) {
@@ -476,11 +493,32 @@ export function graph_in(panel, numbers) {
   let input = []; // the bytes its reads have taken, read by read
   let drawn = false;
   let runsStarted = 0; // a draw still queued for an earlier run is dropped
+  let shown = null; // the drawing's result and format, drawn again at a new width
+  let printing = false;
+
+  function draw_at(width) {
+    if (shown === null) return;
+    size_to(width);
+    draw(panel, shown.result, shown.format);
+  }
+  new ResizeObserver(() => {
+    const width = Math.round(Math.min(WIDEST, Math.max(NARROWEST, width_of(panel))));
+    if (!printing && shown !== null && width !== WIDTH) draw_at(width);
+  }).observe(panel);
+  addEventListener('beforeprint', () => {
+    printing = true;
+    draw_at(PRINT_WIDTH);
+  });
+  addEventListener('afterprint', () => {
+    printing = false;
+    draw_at(width_of(panel));
+  });
 
   function clear() {
     output = '';
     input = [];
     drawn = false;
+    shown = null;
     runsStarted += 1;
     const placeholder = Object.assign(document.createElement('p'), {
       className: 'placeholder',
@@ -523,7 +561,10 @@ export function graph_in(panel, numbers) {
           return;
         }
         const result = outcome(output, bytes, program);
-        if (run === runsStarted && result !== null) draw(panel, result, program.format);
+        if (run === runsStarted && result !== null) {
+          shown = { result, format: program.format };
+          draw_at(printing ? PRINT_WIDTH : width_of(panel));
+        }
       }, 0),
     );
   }
