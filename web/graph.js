@@ -23,7 +23,7 @@ const SVG = 'http://www.w3.org/2000/svg';
 // (page.html's print style). size_to() sets it before each drawing.
 const WIDEST = 480;
 const NARROWEST = 240;
-const PRINT_WIDTH = 320;
+const PRINT_WIDTH = 400;
 let WIDTH = WIDEST;
 let HEIGHT = 360;
 let PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };

@@ -5,8 +5,7 @@
 // else the page's file, which opens only on this computer.
 
 // Said beside a link to the page's file.
-export const LOCAL_LINK =
-  'Ten link prowadzi do pliku na dysku tego komputera, więc zadziała tylko na nim.';
+export const LOCAL_LINK = 'To link do pliku na tym komputerze: zadziała tylko na nim.';
 
 // { base, local }: the address a hash is put after, and whether it is the
 // page's file, with no address where others would find it.
