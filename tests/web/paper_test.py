@@ -43,7 +43,8 @@ from browser_test import Chromium, check, native_screens, page_screen, show, wai
 
 PAUSE_PROMPT = dialogue.screen_line("pause_prompt")
 LONGEST_PROGRAM_LINE = 48  # web/terminal.js says so; held against the texts below
-A4 = {"paperWidth": 8.27, "paperHeight": 11.69}
+# A4, with the backgrounds as a user who ticks "Background graphics" prints them.
+A4 = {"paperWidth": 8.27, "paperHeight": 11.69, "printBackground": True}
 SHOTS = os.environ.get("KWADRATOWA_SCREENSHOTS")
 
 
@@ -152,6 +153,13 @@ STAND_IN = ("(() => { const s = document.createElement('section'); s.id = 'solut
             " document.getElementById('graph').after(s); return true; })()")
 
 
+PRINTED_COLOURS = """(() => {
+  const style = (selector) => getComputedStyle(document.querySelector(selector));
+  return {page: style('html').backgroundColor, 'run\\'s text': style('#print-run').color,
+          title: style('#print-title').color, "graph's labels": style('#graph text').fill};
+})()"""
+
+
 def check_print(browser, page, program, failures):
     # Before a run's outcome: the help.
     load(browser, "file://" + page)
@@ -181,6 +189,13 @@ def check_print(browser, page, program, failures):
         check(label in first, f"{said}: page 1 lacks {label!r}", failures)
     for text in NOT_PRINTED:
         check(text not in first, f"{said}: page 1 holds {text!r}", failures)
+    # The colours on paper: black on white.
+    browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+    colours = browser.evaluate(PRINTED_COLOURS)
+    browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+    for part, colour in colours.items():
+        wanted = "rgb(255, 255, 255)" if part == "page" else "rgb(0, 0, 0)"
+        check(colour == wanted, f"{said}: on paper the {part} is {colour}, not {wanted}", failures)
     width, height, pixels = render(pdf, "print-1-5-6")
     light = sum(1 for value in pixels if value > 200) / len(pixels)
     check(light > 0.85, f"{said}: only {light:.0%} of the printed page is light: not black on "
@@ -243,9 +258,9 @@ def check_reflow(browser, page, program, failures):
         set_size(browser, width, height, zoom, phone)
         load(browser, "file://" + page)
         browser.type(typed + "\n")
-        paused(browser)
+        # The graph comes at the pause; a broken prompt is this test's to name.
         graph_drawn(browser)
-        time.sleep(0.2)  # a redraw at the column's width, after the graph shows
+        browser_test.settle_page(browser, name)  # and a redraw at the column's width
         layout = browser.evaluate(LAYOUT)
         said = f"{name} ({width} x {height} CSS px, zoom {zoom * 100}%)"
         broken = [row for row in layout["rows"] if row and row not in program_lines]
