@@ -137,7 +137,7 @@ export function link_note(untyped) {
   }
   for (const entry of untyped.filter((e) => e.why === TWICE)) {
     sentences.push(
-      `${entry.name} występuje w linku więcej niż raz: strona wpisała tylko pierwszą wartość, a pominęła ${shown(entry)}.`,
+      `Odpowiedź ${entry.name} występuje w linku więcej niż raz: strona wpisała tylko pierwszą wartość, a pominęła ${shown(entry)}.`,
     );
   }
   if (sentences.length > 0 && untyped.some((entry) => entry.why !== TWICE)) {

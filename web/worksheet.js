@@ -50,7 +50,7 @@ function refusals(functions) {
   functions.forEach((answers, i) => {
     if (answers.length !== NAMES.length || hash_for(answers) === null) {
       said.push(
-        `Funkcja ${i + 1} („${answers.join(' ').slice(0, 60)}”): potrzebne są trzy liczby a, b i c, każda z cyfr, kropki, znaków + i - albo litery e, najwyżej 48 znaków.`,
+        `Funkcja ${i + 1} („${answers.join(' ').slice(0, 60)}”): potrzebne są trzy liczby a, b i c, każda złożona z cyfr, kropki, przecinka, znaków + i - albo litery e, najwyżej 48 znaków.`,
       );
     }
   });
@@ -119,9 +119,9 @@ export function worksheet_in(parts, program, numbers) {
       .map((item, i) => (item.results.allTaken ? null : i + 1))
       .filter((number) => number !== null);
     parts.note.textContent = [
-      `Zestaw gotowy: ${items.length} ${items.length === 1 ? 'funkcja' : items.length < 5 ? 'funkcje' : 'funkcji'}. Ctrl-P wydrukuje kartę dla uczniów i kartę odpowiedzi, każdą na osobnej stronie.`,
+      `Zestaw gotowy: ${items.length} ${functions_word(items.length)}. Ctrl-P wydrukuje kartę dla uczniów i kartę odpowiedzi, każdą na osobnej stronie.`,
       partly.length > 0
-        ? `Uwaga: w funkcji ${partly.join(', ')} program nie przeczyta odpowiedzi w całości (np. przecinek zamiast kropki), więc karty pokazują to, co przeczyta.`
+        ? `Uwaga: ${partly.length === 1 ? `w funkcji ${partly[0]}` : `w funkcjach ${partly.slice(0, -1).join(', ')} i ${partly[partly.length - 1]}`} program nie przeczyta odpowiedzi w całości (np. przecinek zamiast kropki), więc karty pokazują to, co przeczyta.`
         : '',
       local ? `${LOCAL_LINK} Ta strona nie zna swojego adresu w internecie.` : '',
     ]
@@ -135,6 +135,13 @@ export function worksheet_in(parts, program, numbers) {
     parts.list.value = functions.map((answers) => answers.join(' ')).join('\n');
     show(functions);
   }
+}
+
+// "funkcja", "funkcje" or "funkcji", as Polish says it after the number `count`.
+function functions_word(count) {
+  if (count === 1) return 'funkcja';
+  const tens = count % 100;
+  return count % 10 >= 2 && count % 10 <= 4 && (tens < 12 || tens > 14) ? 'funkcje' : 'funkcji';
 }
 
 function element(name, properties, ...children) {

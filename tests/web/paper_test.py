@@ -161,6 +161,9 @@ PRINTED_COLOURS = """(() => {
 
 
 def check_print(browser, page, program, failures):
+    size = os.path.getsize(page)
+    check(size < 1_000_000, f"{os.path.basename(page)} is {size} bytes, not under 1 MB", failures)
+    print(f"print: the page is {size} bytes")
     # Before a run's outcome: the help.
     load(browser, "file://" + page)
     until(lambda: page_screen(browser), "the first prompt")
