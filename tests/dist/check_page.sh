@@ -21,7 +21,7 @@ if [ -n "$address" ]; then
   grep -q -F "<link rel=\"canonical\" href=\"$address\">" "$page" ||
     fail "$(basename "$page") does not know its address $address"
 else
-  ! grep -q 'rel="canonical"' "$page" || fail "$(basename "$page") names an address, though the release knows none"
+  ! grep -q '<link rel="canonical"' "$page" || fail "$(basename "$page") names an address, though the release knows none"
 fi
 dpkg-deb -x "$deb" "$work/root"
 /usr/bin/python3 "$source_dir/tests/web/browser_test.py" chromium "$(realpath "$page")" \
