@@ -563,6 +563,10 @@ export function graph_in(panel, numbers) {
         const result = outcome(output, bytes, program);
         if (run === runsStarted && result !== null) {
           shown = { result, format: program.format };
+          // Shown before it is measured: below the terminal an empty panel
+          // takes no room (page.html), and would measure 0 wide. Nothing
+          // is painted between the two.
+          panel.dataset.state = 'drawing';
           draw_at(printing ? PRINT_WIDTH : width_of(panel));
         }
       }, 0),
