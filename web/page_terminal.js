@@ -37,7 +37,8 @@ function hide_empty_rows(element) {
   mark();
 }
 
-// Ctrl-C with text selected copies it, as the browser's copy does; Tab
+// Ctrl-C with text selected copies it, as the browser's copy does; Ctrl-P
+// is the browser's, which prints the page (page.html's print style); Tab
 // leaves the terminal between runs, and during a run Esc and then Tab do.
 function keep_page_keys(terminal, running) {
   let lastKeyWasEscape = false;
@@ -53,6 +54,7 @@ function keep_page_keys(terminal, running) {
     ) {
       return false;
     }
+    if (event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'p') return false;
     if (event.key === 'Tab' && (!running() || escapeBefore)) return false;
     return true;
   });
