@@ -24,6 +24,18 @@ foreach(readme README.md README.pl.md)
     string(REGEX REPLACE "^\n" "" rest "${rest}")
     set(content "${before}${rest}")
   endwhile()
+  # The forge's Releases page is a link only on the forge: installed, it is
+  # named in words. Between the page's address markers stands where to
+  # find the page; where the build knows the address
+  # (KWADRATOWA_PAGE_ADDRESS), the address itself.
+  if(KWADRATOWA_PAGE_ADDRESS)
+    string(REGEX REPLACE "<!-- page address -->[^<]*<!-- end of page address -->"
+      "<${KWADRATOWA_PAGE_ADDRESS}>" content "${content}")
+  else()
+    string(REGEX REPLACE "<!-- page address -->([^<]*)<!-- end of page address -->"
+      "\\1" content "${content}")
+  endif()
+  string(REGEX REPLACE "\\[([^]]*)\\]\\(\\.\\./\\.\\./releases\\)" "\\1" content "${content}")
   # Written through a copy, so that an unchanged text keeps its date.
   file(WRITE ${PROJECT_BINARY_DIR}/doc/${readme}.new "${content}")
   configure_file(${PROJECT_BINARY_DIR}/doc/${readme}.new ${PROJECT_BINARY_DIR}/doc/${readme} COPYONLY)

@@ -42,6 +42,9 @@ packages+=(binaryen nodejs npm chromium chromium-driver python3-selenium firefox
 # a display without a screen for it (Xvfb, which the test starts itself,
 # with a cookie of its own).
 packages+=(libwebkit2gtk-4.1-0 webkit2gtk-driver xvfb)
+# The page printed to PDF is read by poppler's pdftotext and pdftoppm, and
+# the worksheet's QR codes by ZBar's zbarimg: the tests' alone.
+packages+=(poppler-utils zbar-tools)
 # The workflows' scripts are checked with shellcheck, and curl fetches the
 # pinned fast_float headers where a system has none (its test fetches from a
 # folder of this machine's own).

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,14 +30,52 @@
 namespace kwadratowa::testing {
 namespace {
 
-// The process state letter from /proc: 'T' when stopped.
-char state_of(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// The state letter of a /proc stat file: 'T' when stopped, '?' when unread.
+char state_in(const std::string& stat_path) {
+  std::ifstream stat(stat_path);
   std::string line;
   std::getline(stat, line);
   const std::size_t after_name = line.rfind(')');
   return after_name == std::string::npos || after_name + 2 >= line.size() ? '?'
                                                                           : line[after_name + 2];
+}
+
+// The process state letter from /proc, its main thread's.
+char state_of(pid_t pid) { return state_in("/proc/" + std::to_string(pid) + "/stat"); }
+
+// The state letters of every thread of the process, one each.
+//
+// The shell learns that a job has stopped or ended from the kernel, which
+// tells it only once every thread of the process has: a stop signal stops a
+// process one thread at a time, the last to stop tells the parent, and the
+// leader of a process whose other threads outlive it stays a zombie that no
+// wait can reap until they are gone. Until then the shell still has the job
+// running, so that `fg` sends it no SIGCONT, `kill %1` sends it SIGTERM
+// alone, which then waits for ever on the stopped process, and `jobs` calls
+// an ended job running. A program behind qemu-user is two threads, the
+// emulator's own second one woken to stop, or to end, after the program's
+// has; on a busy machine it takes milliseconds. So the steps below watch
+// every thread, and never the main thread's letter alone.
+std::string thread_states(pid_t pid) {
+  std::string states;
+  std::error_code error;  // the process may end meanwhile: then fewer letters, or none
+  for (const auto& thread :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    states += state_in((thread.path() / "stat").string());
+  }
+  return states;
+}
+
+// Whether the process is stopped, every thread of it.
+bool is_stopped(pid_t pid) {
+  const std::string states = thread_states(pid);
+  return !states.empty() && states.find_first_not_of('T') == std::string::npos;
+}
+
+// Whether the process has ended, every thread of it: reaped, or a zombie
+// (Z, or X as it goes) that its parent may now reap.
+bool has_ended(pid_t pid) {
+  return kill(pid, 0) != 0 || thread_states(pid).find_first_not_of("ZX") == std::string::npos;
 }
 
 // How often the process has given up the processor of its own accord: to
@@ -245,7 +284,8 @@ TEST_F(Terminal, StopsWithTheTerminalRestoredAndWaitsAgainWhenContinued) {
   ASSERT_NO_FATAL_FAILURE(bring_to_pause(run, 0, "Ctrl-Z"));
 
   type(run, "\x1a");
-  ASSERT_TRUE(eventually([&] { return state_of(run.program) == 'T'; })) << "not stopped";
+  ASSERT_TRUE(eventually([&] { return is_stopped(run.program); }))
+      << "not stopped: threads in states " << thread_states(run.program);
   expect_same_settings(before, settings_of(run), "while stopped");
 
   kill(run.program, SIGCONT);
@@ -304,7 +344,9 @@ int zombie_status(pid_t pid) {
   std::string line;
   std::getline(stat, line);
   const std::size_t after_name = line.rfind(')');
-  if (pid <= 0 || after_name == std::string::npos || state_of(pid) != 'Z') return -1;
+  if (pid <= 0 || after_name == std::string::npos || state_of(pid) != 'Z' || !has_ended(pid)) {
+    return -1;
+  }
   // The fields after the name, from the state (the third) on; the wait status is the 52nd.
   std::istringstream fields(line.substr(after_name + 2));
   std::string field;
@@ -323,8 +365,8 @@ struct Step {
     kSend,     // send `signal_number` to the program `count` times, as kill(1) from elsewhere
     kShown,    // `text` appears on the screen
     kAsleep,   // the program has woken since the last thing the user did, and waits again
-    kStopped,  // the program has stopped since the last thing the user did
-    kEnded,    // the program has ended
+    kStopped,  // the program has stopped, every thread, since the last thing the user did
+    kEnded,    // the program has ended, every thread
     kKeyMode,  // the terminal is in the pause's key mode
     kShells,   // the terminal has the shell's own settings
   } kind;
@@ -727,16 +769,20 @@ void run_job_case(const JobCase& test) {
             << what << tail();
         break;
       case Step::kAsleep:
-      case Step::kStopped:
         ASSERT_TRUE(eventually([&] {
-          return state_of(program) == (step.kind == Step::kStopped ? 'T' : 'S') &&
-                 switches_of(program) > switches;
+          return state_of(program) == 'S' && switches_of(program) > switches;
         })) << what
             << ": state " << state_of(program) << tail();
         break;
+      case Step::kStopped:
+        ASSERT_TRUE(eventually([&] {
+          return is_stopped(program) && switches_of(program) > switches;
+        })) << what
+            << ": threads in states " << thread_states(program) << tail();
+        break;
       case Step::kEnded:
-        ASSERT_TRUE(eventually([&] { return state_of(program) == 'Z' || kill(program, 0) != 0; }))
-            << what << ": state " << state_of(program) << tail();
+        ASSERT_TRUE(eventually([&] { return has_ended(program); }))
+            << what << ": threads in states " << thread_states(program) << tail();
         break;
       case Step::kKeyMode:
         ASSERT_TRUE(eventually([&] { return in_key_mode(run); })) << what << ": no key mode";
@@ -780,16 +826,22 @@ class JobControl : public ::testing::TestWithParam<JobCase> {
 };
 
 TEST_P(JobControl, AtThePause) {
-  // Under qemu-user these rows would test the emulator. It ends an emulated
-  // program sent SIGILL with kill itself ("qemu: uncaught target signal 4"),
-  // without running the program's handler; and it takes SIGSEGV and SIGBUS
-  // for its own faults too: sent with kill while the machine was loaded, a
-  // SIGSEGV once left the emulated program asleep. The native builds run all
-  // six fault rows.
+  // Under qemu-user the SIGFPE, SIGILL and SIGSEGV rows would test the
+  // emulator, which a kill of one of them can crash. Its helper thread
+  // (call_rcu) blocks every signal but those three; its main thread blocks
+  // what the program blocks, as the pause does around each wait, and every
+  // signal for a moment as it emulates a call that changes the mask. One of
+  // the three sent to the process then goes to the helper thread, whose
+  // handler expects the emulated processor's thread: qemu dies of SIGSEGV
+  // ("Segmentation fault"), the terminal left in the pause's mode. Sent to a
+  // program that only blocks and unblocks it in a loop, qemu 7.2 crashes so
+  // within a few hundred. The helper thread blocks SIGABRT, SIGBUS and
+  // SIGTRAP, which wait for the main thread: those rows run under it too.
+  // The native builds run all six fault rows.
   const JobCase& test = GetParam();
   if (!has_linux_proc()) GTEST_SKIP() << kNoLinuxProc;
-  if (emulated() && (test.name == "SIGILL" || test.name == "SIGSEGV" || test.name == "SIGBUS")) {
-    GTEST_SKIP() << test.name << " is the emulator's own under qemu-user";
+  if (emulated() && (test.name == "SIGFPE" || test.name == "SIGILL" || test.name == "SIGSEGV")) {
+    GTEST_SKIP() << test.name << " sent with kill can crash qemu-user itself";
   }
   run_job_case(test);
 }

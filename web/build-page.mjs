@@ -17,8 +17,13 @@
 // which makes the same page, byte for byte, under Debian 12's Node.js 18
 // and npm 9 as under Node.js 20.
 //
-//   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--terminal-alone | --no-wasm-eval]
+//   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--address=URL]
+//                       [--terminal-alone | --no-wasm-eval]
 //
+// With --address the page knows where the release publishes it (the
+// release build's KWADRATOWA_PAGE_ADDRESS): a link the page makes when it
+// is opened from disk points there (page_address.js reads it from the
+// page's <link rel="canonical">), and the licences' part names it.
 // With --terminal-alone the page holds the same terminal and no program
 // (bench/terminal_alone.js): it writes the example run's text itself, for
 // the benchmark (bench/page.py).
@@ -34,10 +39,21 @@ const here = dirname(fileURLToPath(import.meta.url));
 const [output, version, modulePath, nodeModules, ...options] = process.argv.slice(2);
 const terminalAlone = options.includes('--terminal-alone');
 const noWasmEval = options.includes('--no-wasm-eval');
+const addressOption = options.find((option) => option.startsWith('--address='));
+const address = addressOption === undefined ? '' : addressOption.slice('--address='.length);
+// An address of the web as a link takes it, and nothing that could end an
+// attribute or start markup: the scheme, a host, a port, a path.
+if (
+  address !== '' &&
+  !/^https?:\/\/[A-Za-z0-9.-]+(:[0-9]+)?(\/[A-Za-z0-9._~%/-]*)?$/.test(address)
+) {
+  throw new Error(`--address: not an http or https address of a page: ${address}`);
+}
 
 const read = (path) => readFileSync(path, 'utf8');
 const xterm = join(nodeModules, '@xterm/xterm');
 const fit = join(nodeModules, '@xterm/addon-fit');
+const qr = join(nodeModules, 'qrcode-generator');
 // esbuild from the build's npm tree, where the lockfile put it (by its
 // absolute path: Node.js 18 takes no other).
 const esbuild = createRequire(import.meta.url)(resolve(nodeModules, 'esbuild'));
@@ -79,6 +95,7 @@ const licences = [
   ['kwadratowa (MIT)', join(here, '../LICENSE')],
   ['xterm.js, @xterm/xterm (MIT)', join(xterm, 'LICENSE')],
   ['@xterm/addon-fit (MIT)', join(fit, 'LICENSE')],
+  ['qrcode-generator (MIT), kody QR zestawu zadań', qr_licence()],
   [
     'wasi-libc, biblioteka C w module (zawiera musl; licencje według Debiana)',
     '/usr/share/doc/wasi-libc/copyright',
@@ -88,9 +105,28 @@ const licences = [
     '/usr/share/doc/libc++-14-dev-wasm32/copyright',
   ],
 ].map(
-  ([name, path]) =>
-    `<h2>${escape_html(name)}</h2>\n<pre class="licence" tabindex="0" aria-label="${escape_html(name)}">${escape_html(read(path))}</pre>`,
+  ([name, source]) =>
+    `<h2>${escape_html(name)}</h2>\n<pre class="licence" tabindex="0" aria-label="${escape_html(name)}">${escape_html(typeof source === 'string' ? read(source) : source.text)}</pre>`,
 );
+
+// qrcode-generator ships no licence file: its notice heads its script, and
+// names the MIT licence, whose terms are those of the project's own LICENSE.
+function qr_licence() {
+  const script = read(join(qr, 'dist/qrcode.mjs'));
+  const notice = script
+    .slice(0, script.search(/^[^/]/m))
+    .split('\n')
+    .map((line) => line.replace(/^\/\/ ?/, ''))
+    .filter((line) => !/^-+$/.test(line))
+    .join('\n')
+    .trim();
+  const licence = read(join(here, '../LICENSE'));
+  const mitTerms = licence.slice(licence.indexOf('Permission is hereby granted'));
+  if (!notice.includes('MIT') || !mitTerms.startsWith('Permission')) {
+    throw new Error('qrcode-generator: its licence notice is not where it was');
+  }
+  return { text: `${notice}\n\n${mitTerms}` };
+}
 
 const base64 = terminalAlone
   ? ''
@@ -98,6 +134,9 @@ const base64 = terminalAlone
       .toString('base64')
       .replace(/.{1,76}/g, '$&\n');
 const fill = {
+  ADDRESS_LINK: address === '' ? '' : `<link rel="canonical" href="${address}">`,
+  ADDRESS_SENTENCE:
+    address === '' ? '' : ` Jej adres w internecie: <a href="${address}">${address}</a>.`,
   CSP: csp,
   VERSION: escape_html(version),
   XTERM_CSS: read(join(xterm, 'css/xterm.css')),

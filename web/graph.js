@@ -19,7 +19,7 @@
 // modules anyway, with nothing to pin or licence.
 import { notes_for } from './graph_notes.js';
 import { drawing, figure } from './graph_svg.js';
-import { merged_points, view_for } from './graph_view.js';
+import { merged_points, PRINT_WIDTH, size_to, view_for, WIDTH, width_for } from './graph_view.js';
 import { NAMES, written, zeros_of } from './notation.js';
 import { kind_of } from './run_facts.js';
 
@@ -120,14 +120,45 @@ function draw(panel, { analysis, format }) {
   const description = [shown.lead, ...shown.facts, ...notes].join(' ');
   panel.replaceChildren(figure(layers, shown.title, description, notes));
   panel.dataset.state = layers.length > 0 ? 'drawn' : 'not drawn';
-  panel.tabIndex = 0; // where the room is short it scrolls: the keyboard reaches it too
+  panel.tabIndex = 0; // the keyboard reaches the figure too
+}
+
+// The width of the panel's content box.
+function width_of(panel) {
+  const style = getComputedStyle(panel);
+  return panel.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
 }
 
 // The graph in `panel` (a landmark: the figure, or a placeholder before
-// the first record), a part of the run record (run_record.js).
+// the first record), a part of the run record (run_record.js). It is drawn
+// at its column's width, again when that changes, and at the print
+// column's width for paper.
 export function graph_in(panel) {
+  let shown = null; // the record drawn, drawn again at a new width
+  let printing = false;
+
+  function draw_at(width) {
+    if (shown === null) return;
+    size_to(width);
+    draw(panel, shown);
+  }
+  new ResizeObserver(() => {
+    if (!printing && shown !== null && width_for(width_of(panel)) !== WIDTH) {
+      draw_at(width_of(panel));
+    }
+  }).observe(panel);
+  addEventListener('beforeprint', () => {
+    printing = true;
+    draw_at(PRINT_WIDTH);
+  });
+  addEventListener('afterprint', () => {
+    printing = false;
+    draw_at(width_of(panel));
+  });
+
   return {
     clear() {
+      shown = null;
       const placeholder = Object.assign(document.createElement('p'), {
         className: 'placeholder',
         textContent: PLACEHOLDER,
@@ -137,7 +168,12 @@ export function graph_in(panel) {
       panel.removeAttribute('tabindex');
     },
     show(record) {
-      draw(panel, record);
+      shown = record;
+      // Shown before it is measured: below the terminal an empty panel
+      // takes no room (page.html), and would measure 0 wide. Nothing is
+      // painted between the two.
+      panel.dataset.state = 'drawing';
+      draw_at(printing ? PRINT_WIDTH : width_of(panel));
     },
   };
 }

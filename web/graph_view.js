@@ -3,9 +3,26 @@
 // here solves the equation: the marked points are the program's (graph.js).
 import { value_at } from './run_facts.js';
 
-export const WIDTH = 480;
-export const HEIGHT = 360;
-export const PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };
+// The drawing's size, in CSS pixels: the width of the graph's column, so
+// that a label of 13 px shows at 13 px on a phone's screen as on a laptop's
+// (a wider column scales it up), and on paper the print column's width
+// (page.html's print style). size_to() sets it before each drawing.
+export const WIDEST = 480;
+export const NARROWEST = 240;
+export const PRINT_WIDTH = 400;
+export let WIDTH = WIDEST;
+export let HEIGHT = 360;
+export let PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };
+
+// The drawing's width for a column `width` wide, within its bounds.
+export const width_for = (width) =>
+  Math.round(Math.min(WIDEST, Math.max(NARROWEST, width || WIDEST)));
+
+export function size_to(width) {
+  WIDTH = width_for(width);
+  HEIGHT = Math.round(WIDTH * 0.75);
+  PLOT = { left: 8, right: WIDTH - 8, top: 8, bottom: HEIGHT - 8 };
+}
 const MARGIN = 0.15; // of the span, around what must be seen
 
 // The view of the function of `coefficients` with the marked `points`

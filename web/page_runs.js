@@ -6,23 +6,32 @@ import { tell } from './listeners.js';
 import { drained } from './page_terminal.js';
 import { browser_can_run, compile_module } from './program_module.js';
 import * as status from './status.js';
+import { NAMES } from './teacher_link.js';
 import { make_tty } from './tty.js';
 import { prepare_run } from './wasi.js';
 
 let running = null; // the run in progress, null between runs
 
+// Ctrl-D: at the start of a line, the end of the input.
+const END_OF_INPUT = '\x04';
+
 export const is_running = () => running !== null;
 
-// Starts the first run in `terminal`, typing `linkAnswers` into it (the
-// answers a teacher's link gives, teacher_link.js) as the keyboard would;
+// Starts the first run in `terminal`, typing into it the answers a
+// teacher's link gives (teacher_link.js's answers_in_hash()) as the
+// keyboard would, and ending the input after them where the link says so;
 // Enter after a run's end, and the button, start the next, clean. Returns
 // { again_typing(answers) }, which starts a run that types `answers` (the
 // comma hint's button, run_notes.js), after the run at its pause has had
 // its key.
-export function run_on(terminal, linkAnswers = []) {
+export function run_on(terminal, link = { answers: [], ended: false }) {
+  const linkKeys = link.answers.map((value, i) => ({ name: NAMES[i], value, keys: `${value}\r` }));
+  if (link.ended) linkKeys.push({ keys: END_OF_INPUT });
   let starting = false; // a run is being started
   let runs = 0; // runs started in this page
-  let toType = [...linkAnswers]; // what the next run types
+  // What the next run types: the link's answers ({ name, value, keys }) in
+  // the first run, the comma button's ({ keys }) in a run it starts.
+  let toType = linkKeys;
 
   async function start_run() {
     if (running !== null || starting) return;
@@ -39,6 +48,7 @@ export function run_on(terminal, linkAnswers = []) {
       discipline: null,
       tty: null,
       toType,
+      typed: null, // the link's last answer typed
       endPause: false, // the pause is to get its key as soon as it waits
     };
     toType = [];
@@ -86,12 +96,20 @@ export function run_on(terminal, linkAnswers = []) {
 
   // A link's answer is typed when the program waits for a line, each after
   // its prompt, as a pupil types it: never into the pause, which waits for
-  // a key and not for an answer.
+  // a key and not for an answer. The answers left when it waits for its
+  // key, it never asked for: the notes say so.
   function type_next_answer(run) {
-    if (run.toType.length === 0 || run.discipline.mode !== LINES) return;
-    const answer = run.toType.shift();
+    if (run.toType.length === 0) return;
+    if (run.discipline.mode !== LINES) {
+      const left = run.toType.filter((entry) => entry.name !== undefined);
+      run.toType = [];
+      if (left.length > 0 && run.typed !== null) tell('onLinkLeft', left, run.typed);
+      return;
+    }
+    const next = run.toType.shift();
+    if (next.name !== undefined) run.typed = next;
     setTimeout(() => {
-      if (!run.over) run.discipline.receive(`${answer}\r`);
+      if (!run.over) run.discipline.receive(next.keys);
     }, 0);
   }
 
@@ -106,7 +124,7 @@ export function run_on(terminal, linkAnswers = []) {
   }
 
   function again_typing(answers) {
-    toType = [...answers];
+    toType = answers.map((answer) => ({ keys: `${answer}\r` }));
     if (running === null) {
       if (status.page_state() === 'ended') start_run();
       return;

@@ -37,7 +37,8 @@ function hide_empty_rows(element) {
   mark();
 }
 
-// Ctrl-C with text selected copies it, as the browser's copy does; Tab
+// Ctrl-C with text selected copies it, as the browser's copy does; Ctrl-P
+// is the browser's, which prints the page (page.html's print style); Tab
 // leaves the terminal between runs, and during a run Esc and then Tab do
 // (CodeMirror's convention), since Tab alone is a character of the line.
 function keep_page_keys(terminal, running) {
@@ -54,6 +55,7 @@ function keep_page_keys(terminal, running) {
     ) {
       return false;
     }
+    if (event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'p') return false;
     if (event.key === 'Tab' && (!running() || escapeBefore)) return false;
     return true;
   });

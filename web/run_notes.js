@@ -1,52 +1,80 @@
 // What the page says beside the terminal about the run on screen, from
 // its record (run_record.js), once the program has printed its results or
 // its "no zeros" message: the comma hint (comma_hint.js), with a button
-// that starts the run again typed with points for the commas, and the link
-// that types the same answers again (teacher_link.js), with a button that
-// copies it.
+// that starts the run again typed with points for the commas; what the
+// page's own link gave and did not type (teacher_link.js); and the link
+// that types the same answers again, with a button that copies it, and
+// where that link opens only on this computer (page_address.js), a
+// sentence beside it that says so.
 import { COMMA_HINT, comma_met, with_points } from './comma_hint.js';
-import { can_type, hash_for } from './teacher_link.js';
+import { LOCAL_LINK, link_base } from './page_address.js';
+import { can_type, hash_for, stopped_note } from './teacher_link.js';
 
 const COPIED = 'Link skopiowany.';
 const NOT_COPIED =
   'Tej przeglądarce nie udało się skopiować linku: kliknij go prawym przyciskiem myszy i wybierz „Kopiuj adres linku”.';
 
-// The link's note, when the page's own link gave an answer it could not type.
-export const LINK_REFUSED =
-  'Link zawiera odpowiedź, której strona nie wpisze (wolno w niej użyć tylko cyfr, kropki, przecinka, znaków + i - oraz litery e, najwyżej 48 znaków), więc pozostałe odpowiedzi trzeba wpisać z klawiatury.';
-
 // `parts`: the note's element (role="status"), the comma button's
-// paragraph and its button, the link's paragraph, its <a>, its copy button
-// and the copy's own status. `again_typing(answers)` starts a new run that
-// types `answers` (page_runs.js). A part of the run record.
+// paragraph and its button, the link's paragraph, its <a>, its copy
+// button, the copy's own status and the sentence on a link that opens only
+// here. `again_typing(answers)` starts a new run that types `answers`
+// (page_runs.js). A part of the run record, and through `listener` a
+// listener of the runs (listeners.js) for the link's answers left untyped.
 export function run_notes_in(parts, again_typing) {
   let run = 0; // the run on screen, by its number
-  let linkNote = ''; // said in the first run, unless the comma hint is due
+  let shown = false; // its record has come
+  let linkNote = ''; // what the page's link gave and the page did not type: the first run's
+  let stoppedNote = ''; // the link's answers the program never asked for
+  let commaHint = false;
   let corrected = null; // what the comma button types
+
+  // The note: the comma hint first, then what became of the link's answers.
+  function say() {
+    const firstRun = run === 1;
+    parts.note.textContent = [
+      commaHint ? COMMA_HINT : '',
+      firstRun ? linkNote : '',
+      firstRun && shown ? stoppedNote : '',
+    ]
+      .filter((text) => text !== '')
+      .join(' ');
+  }
 
   function clear(number) {
     run = number;
-    parts.note.textContent = run === 1 ? linkNote : '';
+    shown = false;
+    commaHint = false;
+    say();
     parts.fix.hidden = true;
     corrected = null;
     parts.share.hidden = true;
     parts.copied.textContent = '';
   }
 
-  function show({ analysis }) {
-    const comma = comma_met(analysis.reads);
-    parts.note.textContent = comma ? COMMA_HINT : run === 1 ? linkNote : '';
+  function show({ analysis, ended }) {
+    shown = true;
+    commaHint = comma_met(analysis.reads);
+    say();
     const answers = with_points(analysis.words);
-    if (comma && answers.length > 0 && answers.every(can_type)) {
+    if (commaHint && answers.length > 0 && answers.every(can_type)) {
       corrected = answers;
       parts.fixButton.textContent = `Popraw na ${answers.join(' ')}`;
       parts.fix.hidden = false;
     }
-    const hash = hash_for(analysis.words);
+    const hash = hash_for(analysis.words, ended);
     if (hash !== null) {
-      parts.link.href = location.href.split('#')[0] + hash;
+      const { base, local } = link_base();
+      parts.link.href = base + hash;
+      parts.local.textContent = local ? LOCAL_LINK : '';
       parts.share.hidden = false;
     }
+  }
+
+  // The first run stopped reading before the link's answers `left` were
+  // typed; `last` is the last one typed.
+  function link_answers_left(left, last) {
+    stoppedNote = stopped_note(left, last);
+    say();
   }
 
   parts.fixButton.addEventListener('click', () => {
@@ -66,9 +94,11 @@ export function run_notes_in(parts, again_typing) {
   return {
     clear,
     show,
-    say_link_refused() {
-      linkNote = LINK_REFUSED;
-      parts.note.textContent = linkNote;
+    listener: { onLinkLeft: link_answers_left },
+    // What the page's link gave and did not type (teacher_link.js's link_note()).
+    say_link(note) {
+      linkNote = note;
+      say();
     },
   };
 }

@@ -10,6 +10,7 @@
 //     record.run       the run's number
 //     record.output    what the program wrote before its pause
 //     record.input     the bytes its reads took, as one Uint8Array
+//     record.ended     whether a read met the end of the input (Ctrl-D)
 //     record.analysis  the program's analysis of them (analyser.analyse)
 //     record.format    the program's number format, for the numbers a part
 //                      works out itself (the graph's ticks)
@@ -21,6 +22,7 @@ export function record_runs(analyser, parts) {
   let run = 0; // the run in progress, by its number
   let output = ''; // what it has written so far
   let input = []; // the bytes its reads have taken, read by read
+  let ended = false; // a read met the end of the input
   let recorded = false; // its pause has come
 
   function tell(event, value) {
@@ -37,6 +39,7 @@ export function record_runs(analyser, parts) {
     run += 1;
     output = '';
     input = [];
+    ended = false;
     recorded = false;
     tell('clear', run);
   }
@@ -48,7 +51,9 @@ export function record_runs(analyser, parts) {
 
   // What each of its reads takes; no bytes is the end of input.
   function read(bytes) {
-    if (!recorded) input.push(bytes);
+    if (recorded) return;
+    input.push(bytes);
+    if (bytes.length === 0) ended = true;
   }
 
   // The program waits for its key: its report or its message is whole. The
@@ -59,6 +64,7 @@ export function record_runs(analyser, parts) {
     recorded = true;
     const thisRun = run;
     const written = output;
+    const inputEnded = ended;
     const bytes = new Uint8Array(input.reduce((sum, part) => sum + part.length, 0));
     input.reduce((at, part) => {
       bytes.set(part, at);
@@ -80,6 +86,7 @@ export function record_runs(analyser, parts) {
           run: thisRun,
           output: written,
           input: bytes,
+          ended: inputEnded,
           analysis,
           format: program.format,
         });

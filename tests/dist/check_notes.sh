@@ -4,12 +4,14 @@
 # English, each naming every file of dist/ and no file it lacks, the
 # checksum with certutil before Get-FileHash (which Windows 7 and 8 lack),
 # SmartScreen and the web page, and what the tarball needs to build and to
-# test, with the CMake version that CMakeLists.txt asks for; no jargon of
-# the changelog, no placeholder left.
+# test, with the CMake version that CMakeLists.txt asks for; the page's
+# address where the release was given one (ADDRESS_FILE, which
+# scripts/dist.sh wrote), else where to find the page; no jargon of the
+# changelog, no placeholder left.
 #
-#   check_notes.sh NOTES DIST SOURCE_DIR
+#   check_notes.sh NOTES DIST SOURCE_DIR ADDRESS_FILE
 set -euo pipefail
-notes=$1 dist=$2 source_dir=$3
+notes=$1 dist=$2 source_dir=$3 address_file=$4
 # shellcheck source=tests/packages/checks.sh
 source "$(dirname "$0")/../packages/checks.sh"
 
@@ -19,6 +21,7 @@ source "$(dirname "$0")/../packages/checks.sh"
 }
 [ ! -e "$dist/$(basename "$notes")" ] || fail "the release notes are in dist/, among the downloads"
 ! grep -q '@[A-Z_]*@' "$notes" || fail "the notes keep a placeholder: $(grep -o '@[A-Z_]*@' "$notes" | head -1)"
+address=$(cat "$address_file")
 if [ -z "$(head -1 "$notes")" ] || [ -z "$(tail -1 "$notes")" ]; then
   fail "the release notes start or end with a blank line"
 fi
@@ -62,6 +65,18 @@ for language in pl en; do
     done >"$work/missing-$language"
   [ ! -s "$work/missing-$language" ] ||
     fail "the notes ($language) name files dist/ lacks: $(xargs <"$work/missing-$language")"
+
+  # Where the web page is: its address as a link, or the file to take.
+  if [ -n "$address" ]; then
+    grep -q -F -- "<$address>" "$part" || fail "the notes ($language) do not give the page's address <$address>"
+  else
+    ! grep -q -E 'https?://' "$part" || fail "the notes ($language) give an address, though the release knows none"
+    case $language in
+      pl) where='nie podaje: pobierz plik' ;;
+      en) where='gives no address of the page on the web: download' ;;
+    esac
+    grep -q -F -- "$where" "$part" || fail "the notes ($language) do not say where the page is: $where"
+  fi
 
   # certutil, which every Windows from 7 on has, comes first.
   certutil=$(grep -n -m 1 'certutil -hashfile' "$part" | cut -d: -f1 || true)

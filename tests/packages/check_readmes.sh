@@ -58,8 +58,12 @@ for readme in README.md README.pl.md; do
   installed=$build_dir/doc/$readme
   [ -f "$installed" ] || fail "the build wrote no $installed"
   check_user_only "$readme as installed" "$installed"
-  ! grep -q -e '<!-- source tree only -->' -e '<!-- end of source tree only -->' "$installed" ||
-    fail "$installed keeps a source-tree marker"
+  ! grep -q -e '<!-- source tree only -->' -e '<!-- end of source tree only -->' \
+    -e '<!-- page address -->' -e '<!-- end of page address -->' "$installed" ||
+    fail "$installed keeps a marker of the source tree or of the page's address"
+  # Where to find the web page: its address, or (unknown to the build) the
+  # Releases page, named.
+  grep -q -E 'Releases|https?://' "$installed" || fail "$installed does not say where the web page is"
   grep -q '^# kwadratowa$' "$installed" || fail "$installed lost its title"
 done
 finish

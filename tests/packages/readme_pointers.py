@@ -2,7 +2,10 @@
 
 A README points at its own sections with links to their headings
 (`[Common surprises](#common-surprises)`) and at files beside it with
-relative links. The copy installed with the program lacks the parts for
+relative links; the source tree's README, read on the forge, also at the
+project's Releases page there (`../../releases`, from the README's place
+on the forge), which the installed copies name in words instead
+(cmake/user_readmes.cmake). The copy installed with the program lacks the parts for
 the source tree, so a pointer that works in the source can lead nowhere
 there; and a pointer in words only ("(below)", "(see Install)",
 "(niżej)", "w części Instalacja") cannot be checked at all, so it is
@@ -27,6 +30,7 @@ WORDED_POINTERS = [
     re.compile(r"\bw części [A-ZĄĆĘŁŃÓŚŹŻ]"),
 ]
 LINK = re.compile(r"\]\(([^)\s]+)\)")
+FORGE_RELEASES = "../../releases"
 HEADING = re.compile(r"^#{1,6} +(.*?) *#* *$")
 
 
@@ -62,6 +66,11 @@ def check(path):
             if target.startswith("#"):
                 if target[1:] not in anchors:
                     failures.append(f"{path}:{number}: a link to {target}, which no heading here has")
+            elif target == FORGE_RELEASES:
+                if not os.path.exists(os.path.join(folder, ".git")) and not os.path.exists(
+                        os.path.join(folder, "CMakeLists.txt")):
+                    failures.append(f"{path}:{number}: a link to the forge's {target}, "
+                                    "which only the source tree's README may have")
             elif not re.match(r"^[a-z]+:", target) and not os.path.exists(os.path.join(folder, target)):
                 failures.append(f"{path}:{number}: a link to {target}, which is not beside it")
         for pattern in WORDED_POINTERS:

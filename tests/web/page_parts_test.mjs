@@ -397,77 +397,187 @@ test('the module formats numbers as the report prints them', with_module, async 
 
 // ---- A teacher's link and the comma hint --------------------------------------
 
+// Why an answer of the link is not typed, as answers_in_hash() names it.
+const REFUSED = 'refused';
+const NO_VALUE = 'no value';
+const AFTER_GAP = 'after a gap';
+const TWICE = 'twice';
+
 const HASH_CASES = [
-  // [the page's hash, the answers typed, whether one was refused]
-  ['', [], false],
-  ['#', [], false],
-  ['#a=1&b=-3&c=2', ['1', '-3', '2'], false],
-  ['#c=2&a=1&b=-3', ['1', '-3', '2'], false],
-  ['a=1&b=-3&c=2', ['1', '-3', '2'], false],
-  ['#a=1', ['1'], false],
-  ['#a=1&c=2', ['1'], false],
-  ['#b=2&c=3', [], false],
-  ['#a=1&a=2', ['1'], false],
-  ['#a=1&x=<b>&b=2', ['1', '2'], false],
-  ['#a=%2B1.5e-3&b=-.25&c=1E2', ['+1.5e-3', '-.25', '1E2'], false],
-  ['#a=+1', ['+1'], false],
-  ['#a=1,5&b=2', ['1,5', '2'], false],
-  [`#a=${'9'.repeat(48)}`, ['9'.repeat(48)], false],
-  [`#a=${'9'.repeat(49)}`, [], true],
-  ['#a=', [], true],
-  ['#a=<img src=x onerror=alert(1)>', [], true],
-  ['#a=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E', [], true],
-  ['#a=%0A', [], true],
-  ['#a=1%0D%0A2', [], true],
-  ['#a=1%0A-3%0A2', [], true],
-  ['#a=1%202', [], true],
-  ['#a=1%092', [], true],
-  ['#a=1%00', [], true],
-  ['#a=%1B[A', [], true],
-  ['#a=1%26b%3D2', [], true],
-  ['#a=1&b=%E2%80%AE2', ['1'], true],
-  ['#a=%E0%A4%A', [], true],
-  ['#a=1&b=2&c=abc', ['1', '2'], true],
-  ['#a=1&b=2&c=%22', ['1', '2'], true],
+  // [the page's hash, the answers typed, whether the input ends after them,
+  //  each answer given and not typed: its name and why]
+  ['', [], false, []],
+  ['#', [], false, []],
+  ['#a=1&b=-3&c=2', ['1', '-3', '2'], false, []],
+  ['#c=2&a=1&b=-3', ['1', '-3', '2'], false, []],
+  ['a=1&b=-3&c=2', ['1', '-3', '2'], false, []],
+  ['#a=1', ['1'], false, []],
+  ['#a=1&c=2', ['1'], false, [['c', AFTER_GAP]]],
+  [
+    '#b=2&c=3',
+    [],
+    false,
+    [
+      ['b', AFTER_GAP],
+      ['c', AFTER_GAP],
+    ],
+  ],
+  ['#b=1e999', [], false, [['b', AFTER_GAP]]],
+  ['#a=1&a=2', ['1'], false, [['a', TWICE]]],
+  ['#a=1&x=<b>&b=2', ['1', '2'], false, []],
+  ['#a=%2B1.5e-3&b=-.25&c=1E2', ['+1.5e-3', '-.25', '1E2'], false, []],
+  ['#a=+1', ['+1'], false, []],
+  ['#a=1,5&b=2', ['1,5', '2'], false, []],
+  [`#a=${'9'.repeat(48)}`, ['9'.repeat(48)], false, []],
+  [`#a=${'9'.repeat(49)}`, [], false, [['a', REFUSED]]],
+  ['#a=', [], false, [['a', REFUSED]]],
+  [
+    '#a=1&b&c=2',
+    ['1'],
+    false,
+    [
+      ['b', NO_VALUE],
+      ['c', AFTER_GAP],
+    ],
+  ],
+  ['#a', [], false, [['a', NO_VALUE]]],
+  ['#a=<img src=x onerror=alert(1)>', [], false, [['a', REFUSED]]],
+  ['#a=%3Cimg%20src%3Dx%20onerror%3Dalert(1)%3E', [], false, [['a', REFUSED]]],
+  ['#a=%0A', [], false, [['a', REFUSED]]],
+  ['#a=1%0D%0A2', [], false, [['a', REFUSED]]],
+  ['#a=1%0A-3%0A2', [], false, [['a', REFUSED]]],
+  ['#a=1%202', [], false, [['a', REFUSED]]],
+  ['#a=1%092', [], false, [['a', REFUSED]]],
+  ['#a=1%00', [], false, [['a', REFUSED]]],
+  ['#a=%1B[A', [], false, [['a', REFUSED]]],
+  ['#a=1%26b%3D2', [], false, [['a', REFUSED]]],
+  ['#a=1&b=%E2%80%AE2', ['1'], false, [['b', REFUSED]]],
+  ['#a=%E0%A4%A', [], false, [['a', REFUSED]]],
+  ['#a=1&b=2&c=abc', ['1', '2'], false, [['c', REFUSED]]],
+  ['#a=1&b=2&c=%22', ['1', '2'], false, [['c', REFUSED]]],
+  [
+    '#a=x&b=2&c=3',
+    [],
+    false,
+    [
+      ['a', REFUSED],
+      ['b', AFTER_GAP],
+      ['c', AFTER_GAP],
+    ],
+  ],
+  // The end of the input, after the answers typed; not where they stop short.
+  ['#koniec', [], true, []],
+  ['#a=5&koniec', ['5'], true, []],
+  ['#koniec&a=5', ['5'], true, []],
+  ['#a=5&koniec=1', ['5'], true, []],
+  ['#a=5&a=6&koniec', ['5'], true, [['a', TWICE]]],
+  ['#b=5&koniec', [], false, [['b', AFTER_GAP]]],
+  ['#a=x&koniec', [], false, [['a', REFUSED]]],
+  ['#a=1&b&koniec', ['1'], false, [['b', NO_VALUE]]],
+  ['#a=1&b=2&c=3&koniec', ['1', '2', '3'], true, []],
 ];
 
-test("a link's hash gives the answers to type, and nothing but answers", async () => {
+test("a link's hash gives the answers to type, and names each it does not", async () => {
   const { answers_in_hash } = await import('../../web/teacher_link.js');
-  for (const [hash, answers, refused] of HASH_CASES) {
-    assert.deepEqual(answers_in_hash(hash), { answers, refused }, `hash ${JSON.stringify(hash)}`);
+  for (const [hash, answers, ended, untyped] of HASH_CASES) {
+    const got = answers_in_hash(hash);
+    assert.deepEqual(
+      {
+        answers: got.answers,
+        ended: got.ended,
+        untyped: got.untyped.map(({ name, why }) => [name, why]),
+        refused: got.refused,
+      },
+      { answers, ended, untyped, refused: untyped.some(([, why]) => why === REFUSED) },
+      `hash ${JSON.stringify(hash)}`,
+    );
   }
 });
 
+// [a hash, what the note beside the terminal must hold, in order; and
+// what it must not]
+const NOTE_CASES = [
+  ['#a=1&b=-3&c=2', [], []],
+  ['#a=x', ['Odpowiedzi a z linku strona nie wpisze', 'z klawiatury'], ['a=x']],
+  ['#a=1&b=x&c=x', ['Odpowiedzi b z linku strona nie wpisze', 'nie wpisała z linku c,'], ['=x']],
+  ['#b=1e999', ['nie wpisała z linku b=1e999', 'link nie podaje a', 'z klawiatury'], []],
+  [
+    '#a=1&b&c=2',
+    ['W linku b nie ma wartości', 'nie wpisała z linku c=2', 'odpowiedzi b nie wpisała'],
+    [],
+  ],
+  ['#a=1&a=2', ['wpisała tylko pierwszą wartość', 'pominęła a=2'], ['klawiatury']],
+  ['#a=<img src=x>', ['Odpowiedzi a z linku'], ['<img']],
+];
+
+test('the note beside the terminal names every answer of the link not typed, with why', async () => {
+  const { answers_in_hash, link_note, stopped_note } = await import('../../web/teacher_link.js');
+  for (const [hash, holds, lacks] of NOTE_CASES) {
+    const note = link_note(answers_in_hash(hash).untyped);
+    let from = 0;
+    for (const fragment of holds) {
+      const at = note.indexOf(fragment, from);
+      assert.ok(
+        at >= 0,
+        `hash ${JSON.stringify(hash)}: the note ${JSON.stringify(note)} lacks ${JSON.stringify(fragment)} (after what came before it)`,
+      );
+      from = at + fragment.length;
+    }
+    if (holds.length === 0) assert.equal(note, '', `hash ${JSON.stringify(hash)}`);
+    for (const fragment of lacks) {
+      assert.ok(
+        !note.includes(fragment),
+        `hash ${JSON.stringify(hash)}: the note ${JSON.stringify(note)} holds ${JSON.stringify(fragment)}`,
+      );
+    }
+  }
+  assert.equal(
+    stopped_note(
+      [
+        { name: 'b', value: '-3' },
+        { name: 'c', value: '2' },
+      ],
+      { name: 'a', value: '1,5' },
+    ),
+    'Strona nie wpisała z linku b=-3 i c=2: program przestał czytać odpowiedzi po a=1,5.',
+  );
+});
+
 const INPUT_CASES = [
-  // [what the run read, the link the page offers for it]
-  ['1\n-3\n2\n', '#a=1&b=-3&c=2'],
-  ['1 -3 2\n', '#a=1&b=-3&c=2'],
-  ['  1\t-3   2 7\n', '#a=1&b=-3&c=2'],
-  ['1\v-3\f2\r\n', '#a=1&b=-3&c=2'],
-  ['+1.5\n', '#a=%2B1.5'],
-  ['1,5\n', '#a=1,5'],
-  ['1\n2\n', '#a=1&b=2'],
-  ['', null],
-  ['\n\n', null],
-  ['1\nabc\n', null],
-  ['1\n<b>\n2\n', null],
-  [`${'9'.repeat(49)}\n`, null],
+  // [what the run read, whether its input ended, the link the page offers for it]
+  ['1\n-3\n2\n', false, '#a=1&b=-3&c=2'],
+  ['1 -3 2\n', false, '#a=1&b=-3&c=2'],
+  ['  1\t-3   2 7\n', false, '#a=1&b=-3&c=2'],
+  ['1\v-3\f2\r\n', false, '#a=1&b=-3&c=2'],
+  ['+1.5\n', false, '#a=%2B1.5'],
+  ['1,5\n', false, '#a=1,5'],
+  ['1\n2\n', false, '#a=1&b=2'],
+  ['', false, null],
+  ['\n\n', false, null],
+  ['1\nabc\n', false, null],
+  ['1\n<b>\n2\n', false, null],
+  [`${'9'.repeat(49)}\n`, false, null],
+  // Ended by Ctrl-D: the link ends the input too, where it changes the run.
+  ['', true, '#koniec'],
+  ['5', true, '#a=5&koniec'],
+  ['1\n-3\n', true, '#a=1&b=-3&koniec'],
+  ['1 -3 2', true, '#a=1&b=-3&c=2'],
+  ['1\nabc', true, null],
 ];
 
 test('the link of a run types the same answers again', with_module, async () => {
   const { answers_in_hash, hash_for } = await import('../../web/teacher_link.js');
   const program = await the_analyser();
-  for (const [input, hash] of INPUT_CASES) {
+  for (const [input, ended, hash] of INPUT_CASES) {
+    const said = `input ${JSON.stringify(input)}${ended ? ', then the end' : ''}`;
     const { words } = program.analyse(encoder.encode(input));
-    const made = hash_for(words);
-    assert.equal(made, hash, `input ${JSON.stringify(input)}`);
+    const made = hash_for(words, ended);
+    assert.equal(made, hash, said);
     if (made !== null) {
-      // Read back as the page reads a link: the run's words, in order.
-      assert.deepEqual(
-        answers_in_hash(made).answers,
-        words,
-        `input ${JSON.stringify(input)}, link ${made}`,
-      );
+      // Read back as the page reads a link: the run's words, in order, and its end.
+      const back = answers_in_hash(made);
+      assert.deepEqual(back.answers, words, `${said}, link ${made}`);
+      assert.equal(back.ended, ended && back.answers.length < 3, `${said}, link ${made}`);
     }
   }
 });
@@ -533,3 +643,91 @@ test(
     }
   },
 );
+
+// ---- The worksheet: the function as a pupil writes it, the answer key -----------
+
+const FUNCTION_CASES = [
+  // [a, b and c as the program prints them, the function as a pupil writes it]
+  [['1', '-5', '6'], 'y = x² − 5x + 6'],
+  [['-1', '0', '4'], 'y = −x² + 4'],
+  [['2.5', '1', '-1'], 'y = 2.5x² + x − 1'],
+  [['-2', '4', '-2'], 'y = −2x² + 4x − 2'],
+  [['1', '0', '0'], 'y = x²'],
+  [['1', '-0', '-0'], 'y = x²'],
+  [['0', '2', '1'], 'y = 2x + 1'],
+  [['0', '-1', '0'], 'y = −x'],
+  [['0', '0', '-3'], 'y = −3'],
+  [['0', '0', '0'], 'y = 0'],
+  [['1e+06', '-1e-05', '0.333333'], 'y = 1e+06x² − 1e-05x + 0.333333'],
+];
+
+test('a function is written as a pupil writes it', async () => {
+  const { function_text } = await import('../../web/function_text.js');
+  for (const [[a, b, c], written] of FUNCTION_CASES) {
+    assert.equal(function_text({ a, b, c }), written, `a ${a}, b ${b}, c ${c}`);
+  }
+});
+
+// The program's texts, from the file every test of the dialogue reads (one
+// a line: its name, a blank, the text in double quotes, \n a newline).
+const dialogue = Object.fromEntries(
+  readFileSync(new URL('../data/dialogue.txt', import.meta.url), 'utf8')
+    .split('\n')
+    .map((line) => /^([a-z_]+) "(.*)"$/.exec(line))
+    .filter((match) => match !== null)
+    .reverse() // the first of a name wins
+    .map(([, name, text]) => [name, text.replace(/\\n/g, '\n')]),
+);
+// The report's lines for the values given, or the message's; without the
+// empty lines around them, as the answer key shows them.
+const report = (values) =>
+  dialogue.report.replace(/\{(\w+)\}/g, (_, name) => values[name]).replace(/^\n+|\n+$/g, '');
+const NO_ZEROS = dialogue.no_zeros.replace(/^\n+|\n+$/g, '');
+
+const KEY_CASES = [
+  // [the answers, one line each; the outcome the key shows; whether the
+  //  program's reads take every character]
+  [
+    ['1', '-5', '6'],
+    report({ a: 1, b: -5, c: 6, delta: 1, sqrtDelta: 1, x0: 0, x1: 2, x2: 3 }),
+    true,
+  ],
+  [
+    ['1', '2', '1'],
+    report({ a: 1, b: 2, c: 1, delta: 0, sqrtDelta: 0, x0: -1, x1: 0, x2: 0 }),
+    true,
+  ],
+  [['1', '0', '1'], NO_ZEROS, true],
+  [['1', '0.6', '0.09'], NO_ZEROS, true],
+  // The reads stop: the prompts after the last read come before the outcome.
+  [
+    ['abc', '2', '3'],
+    report({ a: 0, b: 0, c: 0, delta: 0, sqrtDelta: 0, x0: '-nan', x1: 0, x2: 0 }),
+    false,
+  ],
+  [
+    ['1,5', '-3', '2'],
+    report({ a: 1, b: 0, c: 0, delta: 0, sqrtDelta: 0, x0: '-0', x1: 0, x2: 0 }),
+    false,
+  ],
+  [
+    ['1', '1e999', '2'],
+    report({ a: 1, b: 0, c: 0, delta: 0, sqrtDelta: 0, x0: '-0', x1: 0, x2: 0 }),
+    false,
+  ],
+];
+
+test("the answer key is the program's own outcome for each function", {
+  skip: !modulePath && 'KWADRATOWA_PAGE_MODULE is not set',
+}, async () => {
+  const { results_of } = await import('../../web/program_results.js');
+  const module = await WebAssembly.compile(readFileSync(modulePath));
+  for (const [answers, outcome, allTaken] of KEY_CASES) {
+    const got = await results_of(module, answers);
+    assert.deepEqual(
+      { outcome: got.outcome.join('\n'), allTaken: got.allTaken },
+      { outcome, allTaken },
+      `answers ${JSON.stringify(answers)}`,
+    );
+  }
+});

@@ -133,6 +133,25 @@ foreach(table IN LISTS browser_tables)
   endforeach()
 endforeach()
 
+# The page on paper, at every width and zoom, and in a teacher's hands
+# (paper_test.py): printed to PDF, read by pdftotext and pdftoppm, its
+# worksheet's QR codes read by zbarimg; beside the page, the same page
+# built knowing the address where a release would publish it.
+set(addressed_page ${CMAKE_CURRENT_BINARY_DIR}/addressed/kwadratowa-${PROJECT_VERSION}.html)
+set(test_page_address https://kwadratowa.example.org/strona/)
+kwadratowa_page(${addressed_page} ${page_module} --address=${test_page_address})
+add_custom_target(addressed_page ALL DEPENDS ${addressed_page})
+add_dependencies(addressed_page page_inputs)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/addressed)
+add_test(NAME paper_in_chromium
+  COMMAND ${KWADRATOWA_BROWSER_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/paper_test.py
+    ${KWADRATOWA_PAGE} ${addressed_page} ${test_page_address} ${host_program})
+# Its own registration: it runs the native program itself, in one engine,
+# on runs of its own, and opens two pages.
+set_tests_properties(paper_in_chromium PROPERTIES FIXTURES_REQUIRED "host_build;npm_test_tree"
+  COST 700
+  ENVIRONMENT "KWADRATOWA_NODE_MODULES=${npm_test_tree}/node_modules;KWADRATOWA_BROWSER_HOME=${CMAKE_CURRENT_BINARY_DIR}/browsers/paper_in_chromium")
+
 # ---- The order: what answers first runs first ------------------------------------
 
 # CTest starts first the tests that others wait for (the fixtures), then
