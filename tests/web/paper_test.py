@@ -164,8 +164,11 @@ NOT_PRINTED = ["Wpisz kolejno współczynniki", "Uruchom ponownie", "Kopiuj link
                "Przygotuj zestaw", "Link do tego przykładu"]
 # The worked solution's lines a printed run of 1 -5 6 holds (its text is
 # solution_test.py's to check: here, that it is on the page, as text).
-SOLUTION_PRINTED = ["Rozwiązanie", "Wierzchołek paraboli to W(2.5; −0.25).",
-                    "Zbiorem wartości funkcji jest przedział ⟨−0.25; +∞)."]
+# Plain text only: pdftotext spells a formula's letters in mathematical
+# italics (U+1D44E for a) and spaces its brackets.
+SOLUTION_PRINTED = ["Rozwiązanie", "Obliczamy wyróżnik, czyli deltę:", "Wierzchołek paraboli",
+                    "Postać kanoniczna i iloczynowa",
+                    "Zbiorem wartości funkcji jest przedział ⟨−0.25; +∞)"]
 
 PRINTED_COLOURS = """(() => {
   const style = (selector) => getComputedStyle(document.querySelector(selector));
@@ -201,7 +204,7 @@ def check_print(browser, page, program, failures):
     missing = lines_in_order(screen, first, leftmost=True)
     check(missing is None, f"{said}: page 1 lacks the run's line {missing!r} (in its order); "
           f"it reads\n{first}", failures)
-    for label in ("x1: 2", "x2: 3", "W(2.5; -0.25)", "(0; 6)", "Funkcja y = x² − 5x + 6",
+    for label in ("x₁ = 2", "x₂ = 3", "W(2.5; −0.25)", "(0; 6)", "Funkcja y = x² − 5x + 6",
                   *SOLUTION_PRINTED):
         check(label in first, f"{said}: page 1 lacks {label!r}", failures)
     for text in NOT_PRINTED:
