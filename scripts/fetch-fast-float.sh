@@ -7,6 +7,11 @@
 # file matches its committed SHA-256. Then configure with
 # -DFastFloat_ROOT=DEST (or FastFloat_ROOT=DEST in the environment).
 #
+# Debian's headers are byte for byte those of the tagged sources (its
+# original tarball is the tag's); Debian adds only the amalgamated
+# fast_float_all.h, which the program does not include, so the sums hold
+# for both.
+#
 #   fetch-fast-float.sh DEST
 #
 # KWADRATOWA_FAST_FLOAT_SOURCE, when set, is fetched from instead of the

@@ -57,6 +57,12 @@
 #
 # The container's mounts live in its own mount namespace, and end with it
 # whatever happens; the trap unmounts them too, before the folder is removed.
+#
+# It shows what a machine here cannot: that the project needs nothing from
+# outside Debian 12's archive, running on its own Node.js 18, npm 9 and
+# shellcheck 0.9. `.ci/run` does not run it: the forge's Debian job is
+# itself such a pristine Debian 12, and a container there may neither
+# mount nor debootstrap.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

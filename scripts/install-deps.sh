@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need that this
 # machine lacks. Does nothing when everything is there. With `native`, only
-# what the release preset's build and tests need (the forge's Ubuntu job).
+# what the release preset's build and tests need (the forge's Ubuntu job);
+# with `program`, only what the program preset's build needs
+# (scripts/run.sh).
 set -euo pipefail
 
 packages=(
@@ -52,11 +54,24 @@ packages+=(shellcheck curl)
 # where not: Ubuntu 22.04 has no libfast-float-dev, and its job fetches the
 # pinned headers instead (scripts/fetch-fast-float.sh).
 where_offered=()
-if [ "${1:-}" = native ]; then
-  packages=(cmake g++ googletest libgtest-dev libmpfr-dev time zip lintian mandoc groff man-db
-    locales unzip git curl)
-  where_offered=(libfast-float-dev)
-fi
+case ${1:-} in
+  "") ;;
+  native)
+    packages=(cmake g++ googletest libgtest-dev libmpfr-dev python3 time zip lintian mandoc groff
+      man-db locales unzip git curl)
+    where_offered=(libfast-float-dev)
+    ;;
+  # CMake and g++, and make, which CMake only recommends and a minimal
+  # Debian lacks.
+  program)
+    packages=(cmake g++ make)
+    where_offered=(libfast-float-dev)
+    ;;
+  *)
+    echo "usage: $0 [native|program]" >&2
+    exit 2
+    ;;
+esac
 
 # A Node.js from outside Debian (nodejs of another archive) carries its own
 # npm, which Debian's npm package could not be installed beside: a working

@@ -8,7 +8,11 @@
 // runs on any of those processors, and it runs before anything of the
 // program's own: as a constructor of the lowest priority a program may
 // use, after the C runtime's start-up and before every other constructor
-// and main. The C runtimes and the C++ library are built without SSE2.
+// and main. The C runtimes and the C++ library are built without SSE2
+// (Debian's i686 and MinGW-w64 compilers default to -march=i686 and
+// pentiumpro), so the check is reached on a Pentium II. MinGW's runtime
+// runs the constructors from main's first call (__main), before which main
+// uses no SSE (tests/checks/sse2_check_compiled_in.sh).
 
 #if !defined(__i386__)
 #error "cpu_check_x86.cpp is for 32-bit x86 builds only"

@@ -14,7 +14,11 @@ namespace {
 void set_x87_control_word() {
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
   // The C library has no portable way to set the x87 precision control, so
-  // the control word is loaded directly (GCC/Clang inline assembly).
+  // the control word is loaded directly (GCC/Clang inline assembly). MSVC
+  // has none, and needs none: its long double is double, so its build takes
+  // the software extended type and leaves the x87 unit unused (on 32-bit
+  // x86 at the runtime's 53 bits). Apple clang on arm64 has no x87 unit; on
+  // an Intel Mac long double is the x87 format and this compiles.
   const unsigned short control_word = kX87ControlWord;
   __asm__ volatile("fldcw %0" : : "m"(control_word));
 #endif

@@ -11,6 +11,12 @@
 // before it only what the first prompt needs (the styles, the elements the
 // script finds, the module), and the licences after it.
 //
+// esbuild, not a bundler of the project's own: the order of the modules
+// comes from their imports, packages are found as Node.js finds them, and
+// it is one maintained package with no dependency but its own binary,
+// which makes the same page, byte for byte, under Debian 12's Node.js 18
+// and npm 9 as under Node.js 20.
+//
 //   node build-page.mjs OUTPUT VERSION MODULE NODE_MODULES [--address=URL]
 //                       [--terminal-alone | --no-wasm-eval]
 //

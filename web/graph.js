@@ -8,6 +8,15 @@
 // the view and its ticks (graph_view.js), the sentences under it where the
 // picture and the program's numbers part (graph_notes.js), the drawing
 // (graph_svg.js); here, reading the record and putting the figure in the page.
+//
+// Plain SVG, no graphing library. function-plot (1.25) is 203 KB minified
+// with its d3 parts, compiles its functions with `new Function`, which the
+// page's Content-Security-Policy forbids, samples the expression itself and
+// labels with d3's number format, not the report's. uPlot (1.6) is 51 KB
+// but draws on a canvas: no text to find or read out, blurred when zoomed,
+// a bitmap when printed; and, made for series of data, it would still need
+// the markers, labels and view written here. Those are most of the graph's
+// modules anyway, with nothing to pin or licence.
 import { notes_for } from './graph_notes.js';
 import { drawing, figure } from './graph_svg.js';
 import { merged_points, PRINT_WIDTH, size_to, view_for, WIDTH, width_for } from './graph_view.js';

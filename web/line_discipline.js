@@ -37,6 +37,15 @@
 // everything written (the program's output and the echo), as the kernel
 // does, to know where a tab erased must go back to. When the terminal
 // changes its size, the line being typed is shown again whole (redraw).
+//
+// Where the page differs from the kernel on purpose: a wide character is
+// erased as the two columns it takes (the kernel, which knows no widths,
+// moves back one); Ctrl-S, Ctrl-Q and Ctrl-Z do nothing; a resize redraws
+// the line. Arrows, Home and End are kept in the line, as on Linux, rather
+// than moving the cursor within it as the Windows console does: so the one
+// rule holds with nothing hidden, no tail of a line edited in the middle
+// has to be drawn again at every key, and the page stays the terminal the
+// program is tested on, which the browser tests compare it with key by key.
 
 export const LINES = 0;
 export const KEY = 1;

@@ -39,7 +39,8 @@ function hide_empty_rows(element) {
 
 // Ctrl-C with text selected copies it, as the browser's copy does; Ctrl-P
 // is the browser's, which prints the page (page.html's print style); Tab
-// leaves the terminal between runs, and during a run Esc and then Tab do.
+// leaves the terminal between runs, and during a run Esc and then Tab do
+// (CodeMirror's convention), since Tab alone is a character of the line.
 function keep_page_keys(terminal, running) {
   let lastKeyWasEscape = false;
   terminal.attachCustomKeyEventHandler((event) => {

@@ -8,7 +8,14 @@
 // that can wait (fd_read, terminal_mode): such an import with nothing to
 // hand over yet unwinds the program's stack, the run awaits what it waits
 // for, and the program is wound back into the same call, which is made
-// again and then returns.
+// again and then returns. Asyncify, not JavaScript Promise Integration:
+// Firefox ESR has no JSPI, and Asyncify works wherever WebAssembly does.
+// The pause is known by terminal_mode alone, never by a read's size (a
+// reader without a buffer reads a byte at a time: tests/web/planted_trap.cpp).
+//
+// Written here rather than taken from a WASI library for browsers (such as
+// @bjorn3/browser_wasi_shim): that would bring a file system the program
+// never opens, and still need the waiting fd_read written by hand.
 //
 // What the run reads and writes goes to a `tty` that the caller supplies:
 //   tty.write(bytes)          what the program writes on fd 1 and 2

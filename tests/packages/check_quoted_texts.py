@@ -7,6 +7,12 @@ text out of one file, the way that kind of file quotes the program, runs the
 built program, and fails for every quote the program does not print, naming
 the file and line.
 
+The quotes are written out by hand, never generated: a generated run would
+need the program built before the documents, for every platform's package,
+and the prose around a quote has to be read again after a change anyway.
+A quote of another program's words in the Windows texts goes into
+OTHER_QUOTES below.
+
     check_quoted_texts.py KIND FILE [EMULATOR...] PROGRAM
     check_quoted_texts.py --list KIND FILE
 

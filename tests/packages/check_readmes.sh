@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the READMEs against the built program and against each other:
 # every example in them run as a user types it; the commands that build,
-# install and remove the program the same in both languages; the READMEs as installed (the source-tree parts
-# cut out when the build wrote them) free of build and test commands; the
-# Windows steps on the first screen; no pointer to a missing section.
+# run, test, install and remove the program the same in both languages;
+# the READMEs as installed (the source-tree parts cut out when the build
+# wrote them) free of build and test commands; the Windows steps on the
+# first screen; no pointer to a missing section.
 #
 #   check_readmes.sh SOURCE_DIR BUILD_DIR [EMULATOR...] PROGRAM
 set -euo pipefail
@@ -17,13 +18,13 @@ for readme in README.md README.pl.md; do
   check_examples "$readme" markdown "$source_dir/$readme" "$bin"
 done
 
-# The blocks of commands that build, install or remove the program, in
-# order: those a user copies from either README, and the test of the
-# README's install path runs.
+# The blocks of commands that build, run, test, install or remove the
+# program, in order: those a user copies from either README (the project's
+# scripts among them), and the test of the README's install path runs.
 commands() {
   example_blocks markdown "$1" | awk '
     $0 == "--" { if (install) printf "%s--\n", block; block = ""; install = 0; next }
-    /^(sudo |cmake )/ { install = 1 }
+    /^(sudo |cmake |bash scripts\/)/ { install = 1 }
     { block = block $0 "\n" }'
 }
 commands "$source_dir/README.md" >"$work/commands-en"

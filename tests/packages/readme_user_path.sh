@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Follows README.md as a user on Debian does, with its own commands: the
-# install from source, the package build and the package's install with
+# build and run, the install from source, the package build and the package's install with
 # apt, in either order, then the README's uninstall. Then
 # dpkg must find the package whole (`dpkg -V kwadratowa`), nothing of the
 # install from source may be left, and man must find the package's pages,
@@ -45,6 +45,7 @@ readme_command() {
   fi
   echo "$lines"
 }
+run=$(readme_command '^bash scripts/run.sh$')
 build=$(readme_command '^cmake --preset program ')
 install=$(readme_command '^sudo cmake --install ')
 package=$(readme_command '--target package$' windows)
@@ -87,8 +88,11 @@ cleanup() {
 }
 
 source_install() {
-  step "build and run" "$build" $'1 -3 2\n'
-  grep -q '^x2: 2$' "$work/step" || fail "the README's build and run printed no report on 1 -3 2"
+  local command
+  for command in "$run" "$build"; do
+    step "build and run" "$command" $'1 -3 2\n'
+    grep -q '^x2: 2$' "$work/step" || fail "the README's '$command' printed no report on 1 -3 2"
+  done
   step "install from source" "$install"
   # The files; the folders the install created end with a slash.
   mapfile -t source_files < <(grep -v '/$' build/program/installed_files.txt)
