@@ -560,11 +560,19 @@ def check_reading_order(browser, failures):
     # The tree follows the page a moment later: its terminal rows are
     # xterm.js's own copy, refreshed after the screen's.
     deadline = time.monotonic() + browser_test.PATIENCE_SECONDS
+    # It is this run's once it holds this run's answers (the last run's
+    # rows end with the same pause's prompt).
+    answered = dialogue.screen_line("prompt_a") + " 1 -5 6"
+
+    def current(order):
+        rows = [node["text"].strip() for node in order if node["role"] == "listitem"]
+        return answered.strip() in rows and PAUSE_PROMPT.strip() in rows
+
     order = reading_order(browser)
-    while not any(node["role"] == "listitem" and node["text"].strip() == PAUSE_PROMPT.strip()
-                  for node in order) and time.monotonic() < deadline:
+    while not current(order) and time.monotonic() < deadline:
         time.sleep(0.2)
         order = reading_order(browser)
+    check(current(order), f"{case}: the terminal's rows never showed {answered!r}", failures)
     print("reading order after a run:")
     for node in order:
         extra = "".join([f" (described: {node['description']!r})" if node["description"] else "",
