@@ -340,7 +340,12 @@ void expect_same_formulas(const Triple& t, double other_root) {
   EXPECT_TRUE(same(native_plus, soft_plus))
       << "zero_plus_root " << hex(t) << " sqrtDelta=" << hex(root) << ": x87 " << hex(native_plus)
       << ", soft " << hex(soft_plus);
-  // The vertex's y over any delta, not only the triple's own.
+  // The vertex's y over any delta the program can store, not only the
+  // triple's own. A delta is never a NaN (that of finite coefficients is
+  // finite, infinite or zero), and a NaN's sign after -delta / (4a) is the
+  // compiler's: clang moves the negation onto the divisor, x87 then keeps
+  // delta's sign, and the software type, which negates first, does not.
+  if (std::isnan(root)) return;
   const double native_height = kwadratowa::vertex_height<long double>(t.a, root);
   const double soft_height = kwadratowa::vertex_height<SoftExtended>(t.a, root);
   EXPECT_TRUE(same(native_height, soft_height))
