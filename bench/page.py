@@ -100,8 +100,11 @@ PASTE_SIZES = (1 << 20, 10 << 20)
 QUIET_SECONDS = 1.0  # no change of the rows for this long: the terminal has drawn it all
 MB = 1 << 20
 
+# The module the page carries (web/CMakeLists.txt).
+MODULE = os.path.join(ROOT, "build/wasm/web/kwadratowa-page.wasm")
+
 # The bigger inputs of the checks.
-MORE_TO_PARSE = 256 << 10  # bytes of an unused block before each page's script
+MORE_TO_PARSE = 256 << 10  # bytes of an unused block before each page's first script
 SPACES_BEFORE_ANSWERS = 64 << 10
 # A figure that a frame or a timer ends hardly grows with its input; one that
 # the work ends grows with it. Twice the paste must take this much longer.
@@ -303,6 +306,8 @@ def main():
         f"| Last Enter to the graph (its data-state set to drawn) | {spread(graph)} | | |",
         f"| Size (bytes) | {sizes[page]:,} | {sizes[alone]:,} "
         f"| {sizes[page] / sizes[alone]:.2f} |",
+        f"| The program's module in it (bytes, before base64) "
+        f"| {os.path.getsize(MODULE):,} | | |",
         "",
         "Against a bigger input (a figure that a frame ended would not grow):",
         f"- the first prompt with {MORE_TO_PARSE >> 10} KB more to parse before the first script: "
