@@ -25,10 +25,10 @@ is printed as its median with its quartiles, and each ratio as the median,
 with quartiles, of the ratios of the runs taken in turn. Then each figure is
 checked against a bigger input, since a frame or a timer that ended it
 would give the same figure for more work: the first prompt of each page with
-256 KB more to parse before its script, the report after a line of 64 KB of
-spaces before the answers, and each paste against one twice its size. The
-tables go to bench/results/page.md, naming the commit measured; figures, not
-a test.
+256 KB more to parse before its first script, the report after a line of
+64 KB of spaces before the answers, and each paste against one twice its
+size. The tables go to bench/results/page.md, naming the commit measured;
+figures, not a test.
 
     /usr/bin/python3 bench/page.py [RUNS [PASTE_RUNS]]
 
@@ -100,8 +100,11 @@ PASTE_SIZES = (1 << 20, 10 << 20)
 QUIET_SECONDS = 1.0  # no change of the rows for this long: the terminal has drawn it all
 MB = 1 << 20
 
+# The module the page carries (web/CMakeLists.txt).
+MODULE = os.path.join(ROOT, "build/wasm/web/kwadratowa-page.wasm")
+
 # The bigger inputs of the checks.
-MORE_TO_PARSE = 256 << 10  # bytes of an unused block before each page's script
+MORE_TO_PARSE = 256 << 10  # bytes of an unused block before each page's first script
 SPACES_BEFORE_ANSWERS = 64 << 10
 # A figure that a frame or a timer ends hardly grows with its input; one that
 # the work ends grows with it. Twice the paste must take this much longer.
@@ -225,11 +228,12 @@ def ratios(page_values, alone_values):
 
 def with_more_to_parse(page, folder):
     """A copy of `page` with MORE_TO_PARSE bytes of unused base64 in a block
-    of its own just before its script."""
+    of its own just before its first script (the page's second, a module
+    script, runs only once the page is parsed)."""
     with open(page, encoding="utf-8") as source:
         html = source.read()
     block = base64.b64encode(random.Random(1).randbytes(MORE_TO_PARSE * 3 // 4)).decode()
-    at = html.rindex("\n<script>") + 1
+    at = html.index("\n<script>") + 1
     copy = os.path.join(folder, os.path.basename(page))
     with open(copy, "w", encoding="utf-8") as out:
         out.write(html[:at] + f'<script type="text/plain">\n{block}\n</script>\n' + html[at:])
@@ -302,9 +306,11 @@ def main():
         f"| Last Enter to the graph (its data-state set to drawn) | {spread(graph)} | | |",
         f"| Size (bytes) | {sizes[page]:,} | {sizes[alone]:,} "
         f"| {sizes[page] / sizes[alone]:.2f} |",
+        f"| The program's module in it (bytes, before base64) "
+        f"| {os.path.getsize(MODULE):,} | | |",
         "",
         "Against a bigger input (a figure that a frame ended would not grow):",
-        f"- the first prompt with {MORE_TO_PARSE >> 10} KB more to parse before the script: "
+        f"- the first prompt with {MORE_TO_PARSE >> 10} KB more to parse before the first script: "
         f"page {spread(more_to_parse[page])} ms "
         f"({statistics.median(more_to_parse[page]) - statistics.median(prompt[page]):+.1f}), "
         f"terminal alone {spread(more_to_parse[alone])} ms "

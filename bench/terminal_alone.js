@@ -2,14 +2,14 @@
 // program. It writes the example run's texts itself, at once: the banner
 // and the first prompt at load, the rest of the run after the line
 // "1 -3 2" and Enter.
-import { open_terminal } from '../web/terminal.js';
+import { focus_after_frame, open_terminal } from '../web/terminal.js';
 
 const terminal = open_terminal(document.getElementById('terminal'));
 terminal.write(
   'Funkcja kwadratowa:\ny = a * x ^ 2 + b * x + c\n\n' +
     'Wartosci wspolczynnikow w formacie (-)x.x\n\nPodaj wspolczynnik a: ',
 );
-terminal.focus();
+focus_after_frame(terminal); // as the page's runs take the keyboard
 terminal.onData((data) => {
   if (data.length > 1) {
     terminal.write(data.replace(/\r/g, '\n')); // a paste: one write, as the page echoes it

@@ -8,22 +8,24 @@
 // formulas or the format. The module still runs as the program, from
 // _start, whose output these exports do not change.
 //
-// The text stays allocated from one call to the next: the page writes it
-// into the module's memory between page_text() and page_analyse().
+// The text analysed is that instance's standard input, which the page's
+// WASI layer serves from the run's bytes and lets seek (fd_seek): the
+// reader takes it as a run takes its standard input, and the analysis
+// tells and seeks the stream to find where each answer and word lies. So
+// nothing here allocates, and the module links no allocator: the stream
+// keeps its static buffer, the analysis is static too.
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <iterator>
 #include <string_view>
 
 #include "console_output.hpp"
 #include "extended.hpp"
 #include "quadratic.hpp"
 #include "read_number.hpp"
+#include "stdio_unlocked.hpp"
 
 namespace {
 
@@ -90,8 +92,6 @@ static_assert(sizeof(Read) == 16 && sizeof(Word) == 8);
 static_assert(offsetof(Analysis, word_count) == 144 && offsetof(Analysis, words) == 148);
 static_assert(offsetof(Analysis, printed) == 172);
 
-char* text = nullptr;
-std::size_t textCapacity = 0;
 Analysis analysis;
 char formatted[kwadratowa::kNumberTextSize + 1];
 
@@ -103,43 +103,51 @@ void format_into(double value, char (&out)[kwadratowa::kNumberTextSize + 1]) {
   out[number.size()] = '\0';
 }
 
-bool is_white_space_at(std::int32_t at) {
-  return kwadratowa::is_white_space(static_cast<unsigned char>(text[at]));
-}
+// The text is standard input; `at` an offset into it. Once the text has
+// been found seekable (page_analyse), a seek within it and a tell succeed.
+std::int32_t position() { return static_cast<std::int32_t>(std::ftell(stdin)); }
+
+void seek_to(std::int32_t at) { static_cast<void>(std::fseek(stdin, at, SEEK_SET)); }
+
+int next_byte() { return kwadratowa::unlocked_getc(stdin); }
+
+using kwadratowa::is_white_space;
 
 // The first offset from `from` on, below `limit`, that is not white space;
 // `limit` where there is none.
 std::int32_t past_white_space(std::int32_t from, std::int32_t limit) {
-  while (from < limit && is_white_space_at(from)) {
+  seek_to(from);
+  while (from < limit && is_white_space(next_byte())) {
     ++from;
   }
   return from;
 }
 
 // One past the last byte of the word that starts at `from`.
-std::int32_t word_end(std::int32_t from, std::int32_t size) {
-  while (from < size && !is_white_space_at(from)) {
+std::int32_t word_end(std::int32_t from) {
+  seek_to(from);
+  for (int ch = next_byte(); ch != EOF && !is_white_space(ch); ch = next_byte()) {
     ++from;
   }
   return from;
 }
 
 bool holds_digit(std::int32_t from, std::int32_t to) {
+  seek_to(from);
   for (; from < to; ++from) {
-    if (text[from] >= '0' && text[from] <= '9') {
+    const int ch = next_byte();
+    if (ch >= '0' && ch <= '9') {
       return true;
     }
   }
   return false;
 }
 
-// Where the stream stands in the text.
-std::int32_t position(std::FILE* stream) { return static_cast<std::int32_t>(std::ftell(stream)); }
-
 // Reads one coefficient from `input` by the program's reader, and says how
-// the read went; `refused` is whether an earlier read found no number.
-Read read_coefficient(kwadratowa::Input& input, std::int32_t size, bool refused, double& value) {
-  const std::int32_t at = position(input.stream);
+// the read went; `refused` is whether an earlier read found no number. The
+// stream is left where the read stopped, for the next one.
+Read read_coefficient(kwadratowa::Input& input, bool refused, double& value) {
+  const std::int32_t at = position();
   if (refused) {
     return Read{ReadState::kSkipped, at, at, at};
   }
@@ -147,9 +155,9 @@ Read read_coefficient(kwadratowa::Input& input, std::int32_t size, bool refused,
     return Read{ReadState::kEnded, at, at, at};
   }
   const bool read = kwadratowa::read_number(input, value);
-  const std::int32_t end = position(input.stream);
+  const std::int32_t end = position();
   const std::int32_t start = past_white_space(at, end);
-  Read result{ReadState::kNumber, start, end, word_end(start, size)};
+  Read result{ReadState::kNumber, start, end, word_end(start)};
   if (!read) {
     if (start == end && input.ended) {
       result.state = ReadState::kEnded;
@@ -157,31 +165,20 @@ Read read_coefficient(kwadratowa::Input& input, std::int32_t size, bool refused,
       result.state = holds_digit(start, end) ? ReadState::kOutOfRange : ReadState::kNotANumber;
     }
   }
+  seek_to(end);
   return result;
 }
 
-// The three reads, as main makes them, from the `size` bytes of the text;
-// false where the text cannot be read as a stream.
-bool read_coefficients(Analysis& run, std::int32_t size) {
+// The three reads, as main makes them, from the start of the text.
+void read_coefficients(Analysis& run) {
   double* coefficients[] = {&run.a, &run.b, &run.c};
-  // No bytes is an input that ends at once (and fmemopen takes no empty text).
-  if (size == 0) {
-    std::fill(std::begin(run.reads), std::end(run.reads), Read{ReadState::kEnded, 0, 0, 0});
-    return true;
-  }
-  std::FILE* stream = fmemopen(text, static_cast<std::size_t>(size), "r");
-  if (stream == nullptr) {
-    return false;
-  }
-  kwadratowa::Input input{stream};
+  kwadratowa::Input input{stdin};
   bool refused = false;
   for (int i = 0; i < 3; ++i) {
-    run.reads[i] = read_coefficient(input, size, refused, *coefficients[i]);
+    run.reads[i] = read_coefficient(input, refused, *coefficients[i]);
     const ReadState state = run.reads[i].state;
     refused = refused || state == ReadState::kNotANumber || state == ReadState::kOutOfRange;
   }
-  static_cast<void>(std::fclose(stream));
-  return true;
 }
 
 // The computation exactly as main makes it, and the vertex beside it.
@@ -212,52 +209,44 @@ void format_values(Analysis& run) {
   }
 }
 
-// The first three words of the `size` bytes of the text.
-void find_words(Analysis& run, std::int32_t size) {
+// The first three words of the text.
+void find_words(Analysis& run) {
+  seek_to(0);
   std::int32_t at = 0;
   for (Word& word : run.words) {
-    at = past_white_space(at, size);
-    if (at == size) {
+    int ch = next_byte();
+    for (; is_white_space(ch); ch = next_byte()) {
+      ++at;
+    }
+    if (ch == EOF) {
       return;
     }
-    word = Word{at, word_end(at, size)};
-    at = word.end;
+    word.start = at;
+    for (; ch != EOF && !is_white_space(ch); ch = next_byte()) {
+      ++at;
+    }
+    word.end = at;
+    at += ch == EOF ? 0 : 1;
     ++run.word_count;
   }
 }
 
 }  // namespace
 
-// Where the page writes `size` bytes of text to read; null when no room is
-// left for them.
-extern "C" __attribute__((export_name("page_text"))) char* page_text(std::size_t size) {
-  if (size > textCapacity) {
-    char* larger = static_cast<char*>(std::realloc(text, size));
-    if (larger == nullptr) {
-      return nullptr;
-    }
-    text = larger;
-    textCapacity = size;
-  }
-  return text;
-}
-
-// The analysis of a run whose reads took the `size` bytes at page_text():
-// the program's three reads of them as its standard input, then its
-// computation, as main makes both. Null where they cannot be read.
-extern "C" __attribute__((export_name("page_analyse"))) const Analysis* page_analyse(
-    std::size_t size) {
+// The analysis of a run whose reads took the bytes of standard input: the
+// program's three reads of them, then its computation, as main makes both.
+// Null where the text cannot be sought, or is longer than its offsets
+// can say.
+extern "C" __attribute__((export_name("page_analyse"))) const Analysis* page_analyse() {
   analysis = Analysis{};
-  if (size > textCapacity || size > INT32_MAX) {
+  if (std::fseek(stdin, 0, SEEK_END) != 0 || std::ftell(stdin) < 0 ||
+      std::fseek(stdin, 0, SEEK_SET) != 0) {
     return nullptr;
   }
-  const auto length = static_cast<std::int32_t>(size);
-  if (!read_coefficients(analysis, length)) {
-    return nullptr;
-  }
+  read_coefficients(analysis);
   compute(analysis);
   format_values(analysis);
-  find_words(analysis, length);
+  find_words(analysis);
   return &analysis;
 }
 

@@ -1,15 +1,34 @@
 // Writes the web page: one HTML file holding the program's module (in
-// base64), one script bundled by esbuild from the page's modules (page.js
-// and what it imports: the terminal, xterm.js and its fit add-on, the
-// graph), xterm.js's CSS, and the licences of everything it carries.
-// Nothing in it is fetched from elsewhere, and its Content-Security-Policy
-// forbids it: scripts only by the hashes of those inlined, WebAssembly
-// compiled from bytes, styles inline, nothing else.
+// base64), the page's two scripts bundled by esbuild from its modules,
+// xterm.js's CSS, and the licences of everything it carries. Nothing in it
+// is fetched from elsewhere, and its Content-Security-Policy forbids it:
+// scripts only by the hashes of those inlined, WebAssembly compiled from
+// bytes, styles inline, nothing else.
 //
-// The browser runs the script, and so the program that writes the first
-// prompt, only once it has parsed everything before it: page.html puts
-// before it only what the first prompt needs (the styles, the elements the
-// script finds, the module), and the licences after it.
+// Chromium draws its first frame, and with it the first prompt, only once
+// it has parsed the whole page, and every byte parsed costs time: page.html
+// puts first only what the first prompt needs (the styles, the elements
+// the scripts find, the module), the licences last.
+// Of the scripts, the first is the first run's: page.js and what it
+// imports (the terminal, xterm.js and its fit add-on, the WASI layer, the
+// line discipline, the runs), which the browser runs as soon as it has
+// parsed it, and which starts the first run. The second, a module script,
+// is the rest: page_later.js and what it imports (the run record and the
+// program's analysis, the notes, the graph, the worked solution, what the
+// page prints, the worksheet and its QR library), which the browser runs
+// only once the page is parsed, after the first frame; until then the
+// runs' listeners hold what the first run reports (listeners.js). Each
+// module is in one script only: the first puts the modules that the second
+// imports of it on a global (FIRST_SCRIPT), and the second takes them from
+// there, so that the two share one list of listeners and one compiled
+// module.
+//
+// The page is written all in ASCII: every other character as a reference
+// (&#x105;) in the markup and as an escape (\u0105) in the scripts. A
+// browser keeps a text of ASCII and Latin-1 in strings of one byte a
+// character, and a single ą makes what holds it two bytes a character:
+// Chromium then parses the page, its module's base64 and its scripts
+// slower (its first prompt came some 5 ms later than in ASCII).
 //
 // esbuild, not a bundler of the project's own: the order of the modules
 // comes from their imports, packages are found as Node.js finds them, and
@@ -25,8 +44,8 @@
 // is opened from disk points there (page_address.js reads it from the
 // page's <link rel="canonical">), and the licences' part names it.
 // With --terminal-alone the page holds the same terminal and no program
-// (bench/terminal_alone.js): it writes the example run's text itself, for
-// the benchmark (bench/page.py).
+// (bench/terminal_alone.js), in one script: it writes the example run's
+// text itself, for the benchmark (bench/page.py).
 // With --no-wasm-eval its policy forbids compiling WebAssembly, as some
 // browsers' settings do: a page built with a fault, for the browser tests.
 import { createHash } from 'node:crypto';
@@ -58,27 +77,92 @@ const qr = join(nodeModules, 'qrcode-generator');
 // absolute path: Node.js 18 takes no other).
 const esbuild = createRequire(import.meta.url)(resolve(nodeModules, 'esbuild'));
 
-// One script: the entry and every module it imports, in the order the
-// imports give, packages found in the npm tree. White space and comments
-// go (the licences' are kept, at the end), and with them the comments that
-// name each module's path, which would differ between build trees; names
-// stay, but where two modules' clash.
-const bundled = esbuild.buildSync({
-  entryPoints: [terminalAlone ? join(here, '../bench/terminal_alone.js') : join(here, 'page.js')],
-  bundle: true,
-  format: 'iife',
-  charset: 'utf8',
-  nodePaths: [nodeModules],
-  minifyWhitespace: true,
-  write: false,
-  logLevel: 'error',
-});
-const scripts = [bundled.outputFiles[0].text];
-for (const script of scripts) {
-  if (/<\/script/i.test(script)) throw new Error('a script holds "</script": it cannot be inlined');
+// Each script: its entry and every module it imports, in the order the
+// imports give, packages found in the npm tree, minified: white space and
+// comments go (the licences' are kept, at the end), and with them the
+// comments that name each module's path, which would differ between build
+// trees; the names a module keeps to itself are shortened, and its syntax.
+// Every byte of both scripts is parsed before the first frame: minified,
+// the page is 40 KB smaller, and its first prompt came half a millisecond
+// sooner. A stack trace in the browser's console names the minified
+// functions; the exported names, which the two scripts share, stay.
+const bundle = (options) =>
+  esbuild.build({
+    bundle: true,
+    format: 'iife',
+    charset: 'ascii',
+    nodePaths: [nodeModules],
+    minify: true,
+    write: false,
+    logLevel: 'error',
+    ...options,
+  });
+
+// The global on which the first script leaves the modules the second takes.
+const FIRST_SCRIPT = 'kwadratowaFirstScript';
+
+// The page's own modules that `result` (a build with its metafile) holds,
+// by their paths in web/.
+const own_modules = (result) =>
+  Object.keys(result.metafile.inputs)
+    .map((input) => resolve(input))
+    .filter((path) => dirname(path) === here)
+    .map((path) => path.slice(here.length + 1));
+
+// The two scripts: what the first run needs, then the rest, which takes
+// the modules the first holds from the first (taken, by their paths in
+// web/), as a module that is that global's entry.
+async function page_scripts() {
+  const first = new Set(
+    own_modules(await bundle({ entryPoints: [join(here, 'page.js')], metafile: true })),
+  );
+  const taken = new Set();
+  const fromFirst = {
+    name: 'from-the-first-script',
+    setup(build) {
+      build.onResolve({ filter: /^\.\// }, (args) => {
+        const path = resolve(args.resolveDir, args.path);
+        const name = path.slice(here.length + 1);
+        if (dirname(path) !== here || !first.has(name)) return undefined;
+        taken.add(name);
+        return { path: name, namespace: 'first-script' };
+      });
+      build.onLoad({ filter: /.*/, namespace: 'first-script' }, (args) => ({
+        contents: `module.exports = ${FIRST_SCRIPT}[${JSON.stringify(args.path)}];`,
+        loader: 'js',
+      }));
+    },
+  };
+  const rest = await bundle({ entryPoints: [join(here, 'page_later.js')], plugins: [fromFirst] });
+  const names = [...taken].sort();
+  const entry = [
+    "import './page.js';",
+    ...names.map((name, i) => `import * as m${i} from './${name}';`),
+    `globalThis.${FIRST_SCRIPT} = { ${names.map((name, i) => `${JSON.stringify(name)}: m${i}`).join(', ')} };`,
+  ].join('\n');
+  const firstRun = await bundle({
+    stdin: { contents: entry, resolveDir: here, sourcefile: 'first-script.js' },
+  });
+  return [
+    { text: firstRun.outputFiles[0].text, type: '' },
+    { text: rest.outputFiles[0].text, type: ' type="module"' },
+  ];
+}
+
+const scripts = terminalAlone
+  ? [
+      {
+        text: (await bundle({ entryPoints: [join(here, '../bench/terminal_alone.js')] }))
+          .outputFiles[0].text,
+        type: '',
+      },
+    ]
+  : await page_scripts();
+for (const { text } of scripts) {
+  if (/<\/script/i.test(text)) throw new Error('a script holds "</script": it cannot be inlined');
 }
 const hashes = scripts.map(
-  (script) => `'sha256-${createHash('sha256').update(script, 'utf8').digest('base64')}'`,
+  ({ text }) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`,
 );
 const csp = [
   "default-src 'none'",
@@ -142,10 +226,27 @@ const fill = {
   XTERM_CSS: read(join(xterm, 'css/xterm.css')),
   LICENCES: licences.join('\n'),
   MODULE: base64.trimEnd(),
-  SCRIPTS: scripts.map((script) => `<script>${script}</script>`).join('\n'),
+  SCRIPTS: scripts.map(({ text, type }) => `<script${type}>${text}</script>`).join('\n'),
 };
 const page = read(join(here, 'page.html')).replace(/@([A-Z_]+)@/g, (whole, name) => {
   if (!(name in fill)) throw new Error(`page.html: unknown ${whole}`);
   return fill[name];
 });
-writeFileSync(output, page);
+writeFileSync(output, in_ascii(page));
+
+// `html` with every character beyond ASCII outside its scripts and styles
+// written as a reference; its scripts and styles must hold none (esbuild
+// escapes the scripts' own; a style would need a CSS escape, \105).
+function in_ascii(html) {
+  return html
+    .split(/(<script[^>]*>[\s\S]*?<\/script>|<style>[\s\S]*?<\/style>)/)
+    .map((part, i) => {
+      if (i % 2 === 0) {
+        return part.replace(/\P{ASCII}/gu, (ch) => `&#x${ch.codePointAt(0).toString(16)};`);
+      }
+      const at = part.search(/\P{ASCII}/u);
+      if (at !== -1) throw new Error(`a character beyond ASCII in ${part.slice(at - 40, at + 1)}`);
+      return part;
+    })
+    .join('');
+}

@@ -25,7 +25,8 @@
 //          a paste holds them after a key: the kernel takes a paste's bytes
 //          in turn, and a signal key drops what is queued before it.
 // Setting either mode drops what was typed and not yet read, as the pause's
-// TCSAFLUSH does (the page lets the terminal draw what was written first).
+// TCSAFLUSH does (the page lets the terminal take in what was written to
+// it first: tty.js).
 //
 // What the program has not read yet is kept as text, and encoded as UTF-8
 // only when a read reaches it: a paste of many lines is taken by one

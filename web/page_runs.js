@@ -7,6 +7,7 @@ import { drained } from './page_terminal.js';
 import { browser_can_run, compile_module } from './program_module.js';
 import * as status from './status.js';
 import { NAMES } from './teacher_link.js';
+import { focus_after_frame } from './terminal.js';
 import { make_tty } from './tty.js';
 import { prepare_run } from './wasi.js';
 
@@ -78,7 +79,7 @@ export function run_on(terminal, link = { answers: [], ended: false }) {
       return;
     }
     if (run.over) return; // interrupted while it was being made
-    terminal.focus();
+    focus_after_frame(terminal);
     let exitStatus;
     try {
       exitStatus = await prepared.start();

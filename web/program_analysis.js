@@ -7,9 +7,6 @@
 // class, the formulas or the format.
 import { prepare_run } from './wasi.js';
 
-// The instance runs no program: nothing reads or writes a stream.
-const NO_TERMINAL = { write() {}, read: () => new Uint8Array(0), setMode() {} };
-
 // The analysis's layout in the module's memory (struct Analysis of
 // src/page_numbers_wasi.cpp, whose checks pin the same offsets): eleven
 // doubles, then 32-bit integers, then the eleven values' texts.
@@ -26,7 +23,27 @@ export const COEFFICIENTS = ['a', 'b', 'c'];
 // Resolves to { analyse(bytes), format(value) } for `module`, the
 // program's WebAssembly.Module.
 export async function analyser_of(module) {
-  const { exports } = await prepare_run(module, NO_TERMINAL);
+  // The instance runs no program: its standard input is the text analysed,
+  // which page_analyse reads, tells and seeks; nothing is written.
+  let served = new Uint8Array(0);
+  let next = 0; // the offset of the next byte it reads
+  const input = {
+    write() {},
+    read(capacity) {
+      const bytes = served.subarray(next, next + capacity);
+      next += bytes.length;
+      return bytes;
+    },
+    // From the start, from here or from the end: WASI's whence 0, 1 and 2.
+    seek(offset, whence) {
+      const to = [0, next, served.length][whence] + offset;
+      if (!(to >= 0)) return null;
+      next = to;
+      return next;
+    },
+    setMode() {},
+  };
+  const { exports } = await prepare_run(module, input);
   // The memory may grow at any call: its buffer is taken again after each.
   const memory = () => exports.memory.buffer;
   const latin1 = new TextDecoder('latin1');
@@ -37,12 +54,12 @@ export async function analyser_of(module) {
   };
   return {
     // The analysis of a run whose reads took `bytes` (analysis_at below);
-    // null where the module has no room for them.
+    // null where the module cannot read them.
     analyse(bytes) {
-      const at = exports.page_text(bytes.length);
-      if (at === 0 && bytes.length > 0) return null;
-      new Uint8Array(memory(), at, bytes.length).set(bytes);
-      const analysis = exports.page_analyse(bytes.length);
+      served = bytes;
+      next = 0;
+      const analysis = exports.page_analyse();
+      served = new Uint8Array(0);
       if (analysis === 0) return null;
       const slice = (start, end) => utf8.decode(bytes.subarray(start, end));
       return analysis_at(memory(), analysis, slice, text_at);

@@ -1,5 +1,8 @@
-// The program's WebAssembly module, carried in the page in base64 (the
-// element #module), compiled once for all the runs.
+// The program's WebAssembly module, carried in the page in base64, in the
+// inert content of the <template> #module, compiled once for all the runs.
+// A template, not a data block (a <script> of another type): Chromium
+// parsed the page half a millisecond sooner so, the module being before
+// the first script, where every byte holds the first prompt back.
 
 let compiled = null;
 
@@ -43,10 +46,10 @@ export function compile_module() {
   return compiled;
 }
 
-// The module's bytes from the element #module. Both decoders skip its line
-// breaks; the browser's own is ten times quicker than atob and a copy.
+// The module's bytes from the template #module. Both decoders skip its
+// line breaks; the browser's own is ten times quicker than atob and a copy.
 function module_bytes() {
-  const text = document.getElementById('module').textContent;
+  const text = document.getElementById('module').content.textContent;
   if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
   const binary = atob(text);
   // A plain loop is the quickest copy.

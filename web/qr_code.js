@@ -1,6 +1,6 @@
 // A QR code of a link, as an SVG in the page, for the worksheet
 // (worksheet.js). The symbol is made offline by qrcode-generator, from npm,
-// pinned in web/package-lock.json and bundled into the page's one script
+// pinned in web/package-lock.json and bundled into the page's second script
 // by esbuild: a library of one file with no dependencies, kept by its
 // author since 2009 and still released, that gives the symbol's modules and
 // leaves the drawing to the page, so that the page writes no markup it did

@@ -8,7 +8,8 @@
 //   part.clear(run)    a run starts; `run` is its number in the page, from 1
 //   part.show(record)  its report or message is whole and drawn:
 //     record.run       the run's number
-//     record.output    what the program wrote before its pause
+//     record.output    what the program wrote up to its pause's wait for a
+//                      key, the pause's prompt last
 //     record.input     the bytes its reads took, as one Uint8Array
 //     record.ended     whether a read met the end of the input (Ctrl-D)
 //     record.analysis  the program's analysis of them (analyser.analyse)
@@ -56,9 +57,10 @@ export function record_runs(analyser, parts) {
     if (bytes.length === 0) ended = true;
   }
 
-  // The program waits for its key: its report or its message is whole. The
-  // record follows after the next frame has shown the terminal's text, so
-  // that it never holds the report back.
+  // The program waits for its key: its report or its message is whole, and
+  // the pause's prompt written. The record follows after the next frame
+  // has shown the terminal's text, so that it never holds the run's last
+  // text back.
   function paused() {
     if (recorded) return;
     recorded = true;

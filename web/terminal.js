@@ -34,6 +34,15 @@ export function open_terminal(element) {
   return terminal;
 }
 
+// Gives `terminal` the keyboard once the browser has drawn its next frame.
+// A focus lays the page out at once where anything has changed since the
+// last layout (the status line, the state on <body>): before the frame
+// that draws the first prompt, that layout held it back by a millisecond
+// or more, and after the frame there is nothing left to lay out.
+export function focus_after_frame(terminal) {
+  requestAnimationFrame(() => setTimeout(() => terminal.focus(), 0));
+}
+
 // The largest font, in steps of FONT_STEP up to LARGEST_FONT, at which the
 // longest program line fits the element's width, as xterm.js measures its
 // cells: a first guess from the width of a column at the present size (a

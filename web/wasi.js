@@ -22,9 +22,14 @@
 //   tty.read(capacity)        bytes for a read (empty: end of input), or a
 //                             Promise to await before asking again
 //   tty.setMode(mode)         0 lines, 1 one key: undefined, or a Promise
+//   tty.seek(offset, whence)  where standard input may be sought (the page's
+//                             analysis, program_analysis.js): its new
+//                             offset, or null; without it fd 0 is a
+//                             terminal, which no seek reaches
 
 const ERRNO_SUCCESS = 0;
 const ERRNO_BADF = 8;
+const ERRNO_INVAL = 28;
 const ERRNO_SPIPE = 70;
 const FILETYPE_CHARACTER_DEVICE = 2;
 // fd_read and fd_write, nothing to seek or tell: the C library takes such
@@ -90,8 +95,12 @@ export async function prepare_run(module, tty) {
     fd_close() {
       return ERRNO_SUCCESS;
     },
-    fd_seek() {
-      return ERRNO_SPIPE;
+    fd_seek(fd, offset, whence, offsetAt) {
+      if (fd !== 0 || tty.seek === undefined) return ERRNO_SPIPE;
+      const to = tty.seek(Number(offset), whence);
+      if (to === null) return ERRNO_INVAL;
+      view().setBigUint64(offsetAt, BigInt(to), true);
+      return ERRNO_SUCCESS;
     },
     fd_fdstat_get(fd, at) {
       if (fd > 2) return ERRNO_BADF;

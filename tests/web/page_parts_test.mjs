@@ -340,6 +340,10 @@ const READ_CASES = [
   ['', [0, 0, 0], ['ended', 'ended', 'ended']],
   ['7 8 9 10 11\n', [7, 8, 9], ['7', '8', '9']],
   ['ą 1 2\n', [0, 0, 0], ['not a number: ą', 'skipped', 'skipped']],
+  // Longer than the C library's buffer of standard input (1024 bytes): a
+  // number across its end, answers and words far from the text's start.
+  [`${' '.repeat(1020)}-12.5e1\n${'\t'.repeat(1500)}7 8\n`, [-125, 7, 8], ['-12.5e1', '7', '8']],
+  [`${' '.repeat(3000)}1,5 2 3\n`, [1, 0, 0], ['1|,5', 'not a number: ,5', 'skipped']],
   // Correctly rounded, as Python's float() gives it.
   [`${'1'.repeat(400)}e-398 1 1\n`, [11.11111111111111, 1, 1], null],
 ];
@@ -557,6 +561,8 @@ const INPUT_CASES = [
   ['1\nabc\n', false, null],
   ['1\n<b>\n2\n', false, null],
   [`${'9'.repeat(49)}\n`, false, null],
+  // Words beyond the C library's buffer of standard input (1024 bytes).
+  [`${' '.repeat(2000)}1\n${' '.repeat(1500)}-3\n2\n`, false, '#a=1&b=-3&c=2'],
   // Ended by Ctrl-D: the link ends the input too, where it changes the run.
   ['', true, '#koniec'],
   ['5', true, '#a=5&koniec'],
